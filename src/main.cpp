@@ -1,0 +1,7 @@
+#include "playback/Launch.h"
+
+int main(int argc, char** argv)
+{
+    Launch::main(argc, argv);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QSettings;
+
+// Where the program keeps what lasts between runs. Both processes (the app and the --mcp
+// client) compute the same answers from their own environment, so they agree on the socket.
+// `DORVALE_PLAYER_HOME`, when present (even empty), moves everything for test runs.
+namespace Home {
+
+// The home folder's absolute path, without a trailing "/": `DORVALE_PLAYER_HOME` (an empty or
+// relative value taken against the current directory), else $XDG_STATE_HOME/dorvale-player
+// (default ~/.local/state/dorvale-player). Not created here: each writer creates it.
+std::string folder();
+
+// The settings store ("speed", "recentPlaylists"): an INI file, $XDG_CONFIG_HOME/dorvale-player/
+// settings.conf, or settings.conf inside the home folder when `DORVALE_PLAYER_HOME` is present,
+// so test runs never share settings with the user or with each other. App side only.
+std::unique_ptr<QSettings> defaults();
+
+// The control socket: the home folder's "control.sock" while that path is under 100 bytes;
+// else a name made from a hash of the home folder's path, in the user's runtime folder.
+std::string socketPath();
+
+// The folder a long socket path falls back to, ending in "/": /run/user/<uid>/ when it exists
+// and is the user's own, else $TMPDIR, else /tmp/. Worked out from the uid, not from
+// XDG_RUNTIME_DIR, because agent hosts often start --mcp with a stripped environment.
+std::string temporaryFolder();
+
+// The value of `DORVALE_PLAYER_HOME`, read once per process.
+const std::optional<std::string>& testFolder();
+
+// 64-bit FNV-1a of the bytes, written in base 36 with lower-case letters.
+std::string fnv1aBase36(const std::string& bytes);
+
+}

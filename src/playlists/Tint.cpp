@@ -1,0 +1,89 @@
+#include "playlists/Tint.h"
+
+#include <cctype>
+
+namespace {
+
+std::string trimmedLowerCase(std::string_view text)
+{
+    // Only blanks and tabs: a line break inside a colour name is not ours to forgive.
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    std::string result(text.substr(begin, end - begin));
+    for (char& c : result)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+std::optional<Tint> fromHex(std::string text)
+{
+    if (!text.empty() && text.front() == '#')
+        text.erase(0, 1);
+    if (text.size() == 3)
+        text = std::string{text[0], text[0], text[1], text[1], text[2], text[2]};
+    if (text.size() != 6)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return Tint(value);
+}
+
+}
+
+const std::map<std::string, Tint, std::less<>>& Tint::pencils()
+{
+    static const std::map<std::string, Tint, std::less<>> table{
+        {"coral", Tint(0xE06B54)},  {"salmon", Tint(0xE06B54)}, {"red", Tint(0xE5646A)},
+        {"orange", Tint(0xE3935A)}, {"amber", Tint(0xDCAD57)},  {"gold", Tint(0xD8C36C)},
+        {"yellow", Tint(0xD8C36C)}, {"green", Tint(0x7FC08B)},  {"teal", Tint(0x62BDB0)},
+        {"mint", Tint(0x62BDB0)},   {"cyan", Tint(0x63B7D8)},   {"blue", Tint(0x7CA8E8)},
+        {"indigo", Tint(0x9D9FF2)}, {"violet", Tint(0xB797E8)}, {"purple", Tint(0xB797E8)},
+        {"pink", Tint(0xE58FB2)},   {"rose", Tint(0xE58FB2)},
+    };
+    return table;
+}
+
+const std::map<std::string, Tint, std::less<>>& Tint::highlighters()
+{
+    static const std::map<std::string, Tint, std::less<>> table{
+        {"yellow", Tint(0xE8D26B)}, {"green", Tint(0xB5DB8C)}, {"pink", Tint(0xF0A6C2)},
+        {"blue", Tint(0x9CC8F0)},   {"orange", Tint(0xF0B872)},
+    };
+    return table;
+}
+
+const std::array<Tint, 8>& Tint::inTurn()
+{
+    static const std::array<Tint, 8> colours{Tint(0xE06B54), Tint(0x7CA8E8), Tint(0x7FC08B), Tint(0xD8C36C),
+                                             Tint(0xB797E8), Tint(0x62BDB0), Tint(0xE58FB2), Tint(0xE3935A)};
+    return colours;
+}
+
+std::optional<Tint> Tint::pencil(std::string_view text)
+{
+    std::string name = trimmedLowerCase(text);
+    if (auto found = pencils().find(name); found != pencils().end())
+        return found->second;
+    return fromHex(std::move(name));
+}
+
+std::optional<Tint> Tint::highlighter(std::string_view text)
+{
+    const std::string name = trimmedLowerCase(text);
+    if (auto found = highlighters().find(name); found != highlighters().end())
+        return found->second;
+    return pencil(text);
+}
