@@ -1,0 +1,118 @@
+#include "platform/JsonText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+TEST(JsonText, ControlReplyIsCompactSortedWithEscapedSlashes)
+{
+    const json value = {{"ok", true},
+                        {"status", {{"playlist", {{"path", "/home/a b/list.yaml"}, {"open", true}}},
+                                    {"playback", {{"state", "stopped"}}}}}};
+    EXPECT_EQ(JsonText::controlReply(value),
+              R"({"ok":true,"status":{"playback":{"state":"stopped"},"playlist":{"open":true,"path":"\/home\/a b\/list.yaml"}}})");
+}
+
+TEST(JsonText, NumbersAreWrittenAsTheJsonWriterOfTheAppDoes)
+{
+    struct Case {
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, "1"},
+        {-3.0, "-3"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {2.0, "2"},
+        {0.5, "0.5"},
+        {0.75, "0.75"},
+        {12.3, "12.3"},
+        {static_cast<double>(1.1f), "1.100000023841858"},
+        {static_cast<double>(1.25f), "1.25"},
+        {std::round(12.25 * 10) / 10, "12.3"},
+        {86400.0, "86400"},
+        {1e15, "1000000000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsonText::controlReply(json::array({c.number})), std::string("[") + c.text + "]") << c.text;
+        EXPECT_EQ(JsonText::compact(ordered_json::array({c.number})), std::string("[") + c.text + "]") << c.text;
+    }
+    EXPECT_EQ(JsonText::compact(json{{"n", 42}, {"u", 7u}}), R"({"n":42,"u":7})");
+}
+
+TEST(JsonText, NonFiniteNumbersAreAWritingFailure)
+{
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        const json nested = {{"a", {{"b", json::array({1, bad})}}}};
+        EXPECT_THROW(JsonText::controlReply(nested), JsonText::Failure);
+        EXPECT_THROW(JsonText::indented(nested), JsonText::Failure);
+        EXPECT_THROW(JsonText::compact(ordered_json(nested)), JsonText::Failure);
+    }
+}
+
+TEST(JsonText, InvalidUtf8IsReplacedNeverThrown)
+{
+    const json value = {{"file", std::string("/music/a\xff" "b.mp3")}, {"title", std::string("\xc3")}};
+    EXPECT_EQ(JsonText::controlReply(value), "{\"file\":\"\\/music\\/a\xef\xbf\xbd" "b.mp3\",\"title\":\"\xef\xbf\xbd\"}");
+    EXPECT_EQ(JsonText::compact(value), "{\"file\":\"/music/a\xef\xbf\xbd" "b.mp3\",\"title\":\"\xef\xbf\xbd\"}");
+}
+
+TEST(JsonText, IndentedTextIsSortedWithPlainSlashes)
+{
+    const json value = {{"warnings", json::array()},
+                        {"path", "/tmp/x.yaml"},
+                        {"speed", static_cast<double>(1.1f)},
+                        {"tracks", json::array({{{"title", "A"}, {"file", "/a.mp3"}}})},
+                        {"empty", json::object()}};
+    EXPECT_EQ(JsonText::indented(value),
+              "{\n"
+              "  \"empty\": {},\n"
+              "  \"path\": \"/tmp/x.yaml\",\n"
+              "  \"speed\": 1.100000023841858,\n"
+              "  \"tracks\": [\n"
+              "    {\n"
+              "      \"file\": \"/a.mp3\",\n"
+              "      \"title\": \"A\"\n"
+              "    }\n"
+              "  ],\n"
+              "  \"warnings\": []\n"
+              "}");
+}
+
+TEST(JsonText, CompactLineKeepsInsertionOrderAndPlainSlashes)
+{
+    ordered_json value;
+    value["jsonrpc"] = "2.0";
+    value["id"] = 7;
+    value["result"] = {{"text", "a/b"}, {"isError", false}};
+    EXPECT_EQ(JsonText::compact(value), R"({"jsonrpc":"2.0","id":7,"result":{"text":"a/b","isError":false}})");
+}
+
+TEST(JsonText, ReadsOnlyAListOrAnObject)
+{
+    EXPECT_TRUE(JsonText::read(R"({"command":"status"})"));
+    EXPECT_TRUE(JsonText::read(" [1, 2] \n"));
+    EXPECT_TRUE(JsonText::readOrdered(R"({"b":1,"a":2})"));
+    EXPECT_EQ(JsonText::readOrdered(R"({"b":1,"a":2})")->begin().key(), "b");
+    for (const char* bad : {"", " ", "1", "\"text\"", "null", "true", "{", "{\"a\":}", "[1,]", "{} {}",
+                            "{\"a\":1}x", "{\"a\":\"\xff\"}", "// c\n{}"}) {
+        EXPECT_FALSE(JsonText::read(bad)) << bad;
+        EXPECT_FALSE(JsonText::readOrdered(bad)) << bad;
+    }
+}
+
+TEST(JsonText, RefusesNestingTooDeepButReadsBracketsInTexts)
+{
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_FALSE(JsonText::read(deep));
+    const std::string fine = std::string(JsonText::maximumDepth, '[') + std::string(JsonText::maximumDepth, ']');
+    EXPECT_TRUE(JsonText::read(fine));
+    const std::string inText = "{\"a\":\"" + std::string(5000, '[') + "\\\"\"}";
+    EXPECT_TRUE(JsonText::read(inText));
+}
