@@ -1,0 +1,55 @@
+#include "playlists/PlaylistLines.h"
+
+#include <algorithm>
+
+PlaylistLines::PlaylistLines(std::string_view text)
+{
+    bool breakChosen = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t feed = text.find('\n', start);
+        if (feed == std::string_view::npos) {
+            m_lines.push_back({std::string(text.substr(start)), std::string()});
+            break;
+        }
+        const bool crlf = feed > start && text[feed - 1] == '\r';
+        std::string end = crlf ? "\r\n" : "\n";
+        if (!breakChosen) {
+            m_break = end;
+            breakChosen = true;
+        }
+        const std::size_t textEnd = crlf ? feed - 1 : feed;
+        m_lines.push_back({std::string(text.substr(start, textEnd - start)), std::move(end)});
+        start = feed + 1;
+    }
+}
+
+void PlaylistLines::insert(std::size_t after, const std::vector<std::string>& lines)
+{
+    after = std::min(after, m_lines.size());
+    std::vector<Line> added;
+    added.reserve(lines.size());
+    for (const std::string& text : lines)
+        added.push_back({text, m_break});
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(after), added.begin(), added.end());
+}
+
+void PlaylistLines::cutAfterColon(std::size_t n)
+{
+    if (n < 1 || n > m_lines.size())
+        return;
+    std::string& text = m_lines[n - 1].text;
+    const std::size_t colon = text.find(':');
+    if (colon != std::string::npos)
+        text.erase(colon + 1);
+}
+
+std::string PlaylistLines::joined() const
+{
+    std::string text;
+    for (const Line& line : m_lines) {
+        text += line.text;
+        text += line.end.empty() ? m_break : line.end;
+    }
+    return text;
+}
