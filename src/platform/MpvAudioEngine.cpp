@@ -1,0 +1,396 @@
+#include "platform/MpvAudioEngine.h"
+
+#include <mpv/client.h>
+
+#include <array>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint64_t propertyReply = 0;
+
+std::string number(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// A command given as separate strings, so a file name is never parsed or quoted.
+int command(mpv_handle* mpv, std::initializer_list<const char*> words, mpv_node* result = nullptr)
+{
+    std::vector<const char*> arguments(words);
+    arguments.push_back(nullptr);
+    if (result) {
+        std::vector<mpv_node> items(words.size());
+        std::size_t i = 0;
+        for (const char* word : words) {
+            items[i].format = MPV_FORMAT_STRING;
+            items[i].u.string = const_cast<char*>(word);
+            ++i;
+        }
+        mpv_node_list list{static_cast<int>(items.size()), items.data(), nullptr};
+        mpv_node node;
+        node.format = MPV_FORMAT_NODE_ARRAY;
+        node.u.list = &list;
+        return mpv_command_node(mpv, &node, result);
+    }
+    return mpv_command(mpv, arguments.data());
+}
+
+}
+
+MpvAudioEngine::MpvAudioEngine(bool muted, QObject* parent) : AudioEngine(parent)
+{
+    // libmpv parses numbers with the C library and refuses to start under another LC_NUMERIC.
+    std::setlocale(LC_NUMERIC, "C");
+
+    m_ticker.setInterval(250);
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticker, &QTimer::timeout, this, &MpvAudioEngine::tick);
+
+    m_mpv = mpv_create();
+    if (!m_mpv)
+        return;
+    const std::array<std::pair<const char*, const char*>, 16> options{{
+        {"config", "no"},
+        {"terminal", "no"},
+        {"load-scripts", "no"},
+        {"osc", "no"},
+        {"ytdl", "no"},
+        {"input-default-bindings", "no"},
+        {"vid", "no"},
+        {"vo", "null"},
+        {"idle", "yes"},
+        {"keep-open", "always"},
+        {"hr-seek", "yes"},
+        {"audio-pitch-correction", "yes"},
+        {"audio-client-name", "dorvale-player"},
+        {"pause", "yes"},
+        {"mute", muted ? "yes" : "no"},
+        {"ao", muted ? "null" : ""},
+    }};
+    for (const auto& [name, value] : options)
+        if (*value)
+            mpv_set_option_string(m_mpv, name, value);
+    if (mpv_initialize(m_mpv) < 0) {
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+        return;
+    }
+    for (const char* name : {"pause", "paused-for-cache", "core-idle"})
+        mpv_observe_property(m_mpv, propertyReply, name, MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(m_mpv, &MpvAudioEngine::wakeUp, this);
+}
+
+MpvAudioEngine::~MpvAudioEngine()
+{
+    if (!m_mpv)
+        return;
+    // After this returns no callback runs any more, so none can post to a dead object.
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
+}
+
+void MpvAudioEngine::wakeUp(void* context)
+{
+    auto* engine = static_cast<MpvAudioEngine*>(context);
+    if (engine->m_drainPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(engine, &MpvAudioEngine::drain, Qt::QueuedConnection);
+}
+
+void MpvAudioEngine::drain()
+{
+    m_drainPosted = false;
+    while (m_mpv) {
+        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handle(*event);
+    }
+}
+
+void MpvAudioEngine::handle(const mpv_event& event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE:
+        m_started = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_FILE_LOADED: {
+        if (m_started != m_item || m_status != ItemStatus::loading)
+            break;
+        double seconds = 0;
+        if (mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0 && std::isfinite(seconds) &&
+            seconds > 0)
+            m_duration = seconds;
+        if (m_heldSeek) {
+            const double target = *m_heldSeek;
+            m_heldSeek.reset();
+            auto completions = std::move(m_heldCompletions);
+            m_heldCompletions.clear();
+            sendSeek(target, [completions = std::move(completions)](bool finished) {
+                for (const auto& completion : completions)
+                    if (completion)
+                        completion(finished);
+            });
+        }
+        setStatus(ItemStatus::ready);
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (end->playlist_entry_id != m_item)
+            break;
+        if (end->reason == MPV_END_FILE_REASON_REDIRECT && end->playlist_insert_id > 0) {
+            // A stream playlist was opened in its entries' place: follow the first of them.
+            m_item = end->playlist_insert_id;
+            break;
+        }
+        if (end->reason == MPV_END_FILE_REASON_ERROR ||
+            (end->reason == MPV_END_FILE_REASON_EOF && m_status == ItemStatus::loading)) {
+            m_heldSeek.reset();
+            for (auto& completion : m_heldCompletions)
+                completeLater(std::move(completion), false);
+            m_heldCompletions.clear();
+            completeSeeks(false, false);
+            setStatus(ItemStatus::failed);
+        }
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (m_started == m_item)
+            completeSeeks(true, true);
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        for (auto each = m_seeks.begin(); each != m_seeks.end(); ++each) {
+            if (each->reply != event.reply_userdata)
+                continue;
+            if (event.error < 0) {
+                completeLater(std::move(each->completion), false);
+                m_seeks.erase(each);
+            } else {
+                each->acknowledged = true;
+            }
+            break;
+        }
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (property->format == MPV_FORMAT_FLAG)
+            propertyChanged(property->name, *static_cast<const int*>(property->data) != 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvAudioEngine::propertyChanged(const char* name, bool value)
+{
+    const std::string_view property(name);
+    if (property == "pause") {
+        m_isPaused = value;
+        // mpv pauses by itself only at the end of an item (keep-open), once the output has
+        // played out the last of the audio. eof-reached alone comes while the end is still in
+        // the output's buffer, and would cut off every track's last fraction of a second.
+        if (value && !m_wantsPause && !m_endReported && m_status == ItemStatus::ready && m_started == m_item) {
+            int atEnd = 0;
+            if (mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd) {
+                m_endReported = true;
+                m_wantsPause = true;
+                updateTicking();
+                updateWaiting();
+                emit itemEnded();
+                return;
+            }
+        }
+    } else if (property == "paused-for-cache") {
+        m_pausedForCache = value;
+    } else if (property == "core-idle") {
+        m_coreIdle = value;
+    }
+    updateWaiting();
+    updateTicking();
+}
+
+void MpvAudioEngine::updateWaiting()
+{
+    const bool waiting = m_item >= 0 && m_status != ItemStatus::failed && !m_wantsPause && !m_endReported &&
+                         (m_pausedForCache || m_coreIdle || m_status == ItemStatus::loading);
+    if (waiting == m_isWaiting)
+        return;
+    m_isWaiting = waiting;
+    emit waitingChanged();
+}
+
+void MpvAudioEngine::updateTicking()
+{
+    const bool playing = m_status == ItemStatus::ready && !m_wantsPause && !m_isPaused && !m_endReported;
+    if (playing && !m_ticker.isActive())
+        m_ticker.start();
+    else if (!playing && m_ticker.isActive())
+        m_ticker.stop();
+}
+
+void MpvAudioEngine::tick()
+{
+    double seconds = 0;
+    if (m_mpv && mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        emit timeReported(seconds);
+}
+
+void MpvAudioEngine::setStatus(ItemStatus status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    updateWaiting();
+    updateTicking();
+    emit itemStatusChanged();
+}
+
+void MpvAudioEngine::setPause(bool paused)
+{
+    m_wantsPause = paused;
+    if (m_mpv) {
+        int flag = paused ? 1 : 0;
+        mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    }
+    updateWaiting();
+    updateTicking();
+}
+
+void MpvAudioEngine::load(const std::string& location, double startSeconds)
+{
+    m_heldSeek.reset();
+    for (auto& completion : m_heldCompletions)
+        completeLater(std::move(completion), false);
+    m_heldCompletions.clear();
+    completeSeeks(false, false);
+    m_duration.reset();
+    m_endReported = false;
+    m_status = ItemStatus::loading;
+    m_item = -1;
+
+    if (m_mpv) {
+        const std::string start = "start=" + number(std::isfinite(startSeconds) && startSeconds > 0 ? startSeconds : 0);
+        mpv_node result;
+        if (command(m_mpv, {"loadfile", location.c_str(), "replace", start.c_str()}, &result) >= 0) {
+            if (result.format == MPV_FORMAT_NODE_MAP) {
+                for (int i = 0; i < result.u.list->num; ++i) {
+                    if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
+                        result.u.list->values[i].format == MPV_FORMAT_INT64)
+                        m_item = result.u.list->values[i].u.int64;
+                }
+            }
+            mpv_free_node_contents(&result);
+        }
+    }
+    updateWaiting();
+    updateTicking();
+    if (m_item < 0) {
+        // Told later, as every report is, never from inside load().
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_item < 0 && m_status == ItemStatus::loading)
+                    setStatus(ItemStatus::failed);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MpvAudioEngine::unload()
+{
+    m_heldSeek.reset();
+    for (auto& completion : m_heldCompletions)
+        completeLater(std::move(completion), false);
+    m_heldCompletions.clear();
+    completeSeeks(false, false);
+    m_item = -1;
+    m_duration.reset();
+    m_endReported = false;
+    if (m_mpv)
+        command(m_mpv, {"stop"});
+    setStatus(ItemStatus::none);
+    updateWaiting();
+    updateTicking();
+}
+
+void MpvAudioEngine::play(double rate)
+{
+    setRate(rate);
+    m_endReported = false;
+    setPause(false);
+}
+
+void MpvAudioEngine::pause()
+{
+    setPause(true);
+}
+
+void MpvAudioEngine::setRate(double rate)
+{
+    if (!m_mpv)
+        return;
+    double speed = clampedRate(rate);
+    mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
+void MpvAudioEngine::seek(double seconds, SeekCompletion completion)
+{
+    const double target = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (m_item < 0 || m_status == ItemStatus::failed || !m_mpv) {
+        completeLater(std::move(completion), false);
+        return;
+    }
+    m_endReported = false;
+    if (m_status == ItemStatus::loading) {
+        m_heldSeek = target;
+        m_heldCompletions.push_back(std::move(completion));
+        return;
+    }
+    sendSeek(target, std::move(completion));
+}
+
+void MpvAudioEngine::sendSeek(double seconds, SeekCompletion completion)
+{
+    const std::uint64_t reply = m_nextReply++;
+    const std::string target = number(seconds);
+    const char* words[] = {"seek", target.c_str(), "absolute+exact", nullptr};
+    if (mpv_command_async(m_mpv, reply, words) < 0) {
+        completeLater(std::move(completion), false);
+        return;
+    }
+    m_seeks.push_back(Seek{reply, false, std::move(completion)});
+}
+
+void MpvAudioEngine::completeSeeks(bool onlyAcknowledged, bool finished)
+{
+    // Taken out first: a completion may well ask for the next seek.
+    std::vector<Seek> pending = std::move(m_seeks);
+    m_seeks.clear();
+    std::vector<SeekCompletion> done;
+    for (auto& seek : pending) {
+        if (onlyAcknowledged && !seek.acknowledged)
+            m_seeks.push_back(std::move(seek));
+        else if (finished)
+            done.push_back(std::move(seek.completion));
+        else
+            completeLater(std::move(seek.completion), false);
+    }
+    for (const auto& completion : done)
+        if (completion)
+            completion(true);
+}
+
+void MpvAudioEngine::completeLater(SeekCompletion completion, bool finished)
+{
+    if (!completion)
+        return;
+    QMetaObject::invokeMethod(
+        this, [completion = std::move(completion), finished] { completion(finished); }, Qt::QueuedConnection);
+}

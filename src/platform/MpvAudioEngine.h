@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/AudioEngine.h"
+
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_event;
+
+// The audio engine over libmpv (see AudioEngine for the contract).
+//
+// mpv runs its own threads; its wakeup callback only posts one queued call to the owner
+// thread, which then drains every waiting event with mpv_wait_event(…, 0). mpv is never
+// called from the callback. The process must use the C locale for LC_NUMERIC (libmpv refuses
+// to start otherwise); the constructor sets it.
+//
+// Muted, the engine uses mpv's null audio output in real time: nothing is heard and no sound
+// device is needed, yet items play, end and report time as they would aloud.
+class MpvAudioEngine final : public AudioEngine {
+    Q_OBJECT
+
+public:
+    explicit MpvAudioEngine(bool muted, QObject* parent = nullptr);
+    ~MpvAudioEngine() override;
+
+    // False when libmpv could not be started; every item then fails.
+    bool isUsable() const { return m_mpv != nullptr; }
+
+    void load(const std::string& location, double startSeconds) override;
+    void unload() override;
+    void play(double rate) override;
+    void pause() override;
+    void setRate(double rate) override;
+    void seek(double seconds, SeekCompletion completion = { }) override;
+
+    ItemStatus itemStatus() const override { return m_status; }
+    std::optional<double> duration() const override { return m_duration; }
+    bool isWaiting() const override { return m_isWaiting; }
+
+private:
+    struct Seek {
+        std::uint64_t reply = 0;
+        bool acknowledged = false;
+        SeekCompletion completion;
+    };
+
+    static void wakeUp(void* context);
+    void drain();
+    void handle(const mpv_event& event);
+    void propertyChanged(const char* name, bool value);
+    void sendSeek(double seconds, SeekCompletion completion);
+    void completeSeeks(bool onlyAcknowledged, bool finished);
+    void completeLater(SeekCompletion completion, bool finished);
+    void setStatus(ItemStatus status);
+    void updateWaiting();
+    void updateTicking();
+    void tick();
+    void setPause(bool paused);
+
+    mpv_handle* m_mpv = nullptr;
+    std::atomic<bool> m_drainPosted{false};
+    QTimer m_ticker;
+
+    // The playlist entry of our item, as loadfile named it; -1 without one.
+    std::int64_t m_item = -1;
+    // The entry mpv last said it started: later events without an id (file-loaded) are its.
+    std::int64_t m_started = -1;
+    ItemStatus m_status = ItemStatus::none;
+    std::optional<double> m_duration;
+    bool m_wantsPause = true;
+    bool m_isPaused = true;
+    bool m_endReported = false;
+    bool m_pausedForCache = false;
+    bool m_coreIdle = true;
+    bool m_isWaiting = false;
+
+    std::uint64_t m_nextReply = 1;
+    std::vector<Seek> m_seeks;
+    // A seek asked before the item was ready: done once it is.
+    std::optional<double> m_heldSeek;
+    std::vector<SeekCompletion> m_heldCompletions;
+};

@@ -1,0 +1,536 @@
+#include "playback/Player.h"
+
+#include "playback/Home.h"
+#include "playback/PlacesFile.h"
+#include "platform/MpvAudioEngine.h"
+
+#include <QPointer>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A remembered place is worth keeping only when it is a real position past the start.
+bool isKeepable(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0;
+}
+
+}
+
+Player::Player(bool keeps, bool isMuted, QObject* parent)
+    : Player(keeps, std::make_unique<MpvAudioEngine>(isMuted), LengthProbe::seconds, parent)
+{
+}
+
+Player::Player(bool keeps, std::unique_ptr<AudioEngine> engine, LengthProbe::Measure measure, QObject* parent)
+    : QObject(parent), m_engine(std::move(engine)), m_keeps(keeps), m_measure(std::move(measure))
+{
+    if (m_keeps) {
+        readSpeedSetting();
+        readPlaces();
+    }
+    m_engine->setRate(m_speed);
+    connect(m_engine.get(), &AudioEngine::timeReported, this, &Player::ticked);
+    connect(m_engine.get(), &AudioEngine::itemEnded, this, &Player::ended);
+    connect(m_engine.get(), &AudioEngine::itemStatusChanged, this, &Player::itemChanged);
+    connect(m_engine.get(), &AudioEngine::waitingChanged, this, &Player::statusChanged);
+    if (m_keeps)
+        answerTheSystem();
+}
+
+Player::~Player()
+{
+    // The engine goes first, so none of its reports reaches a half-destroyed player.
+    m_engine.reset();
+}
+
+std::string Player::placesPath()
+{
+    return Home::folder() + "/places.json";
+}
+
+void Player::readSpeedSetting()
+{
+    const QVariant value = Home::defaults()->value(QStringLiteral("speed"));
+    if (!value.isValid())
+        return;
+    bool ok = false;
+    const float speed = value.toFloat(&ok);
+    if (ok)
+        m_speed = speed;
+}
+
+void Player::readPlaces()
+{
+    PlacesFile::Reading reading = PlacesFile::read(placesPath());
+    m_setPlacesFileAside = reading.isUnreadable;
+    for (auto& [key, place] : reading.places)
+        m_places[key] = Place{place.at, place.heard};
+}
+
+void Player::savePlaces()
+{
+    if (!m_keeps)
+        return;
+    std::vector<PlacesFile::Entry> entries;
+    entries.reserve(m_places.size());
+    for (const auto& [key, place] : m_places)
+        entries.push_back({key, {place.at, place.heard}});
+    const std::string path = placesPath();
+    if (m_setPlacesFileAside && PlacesFile::setAside(path))
+        m_setPlacesFileAside = false;
+    PlacesFile::write(Home::folder(), path, entries);
+}
+
+// Hooks for the desktop's media controls; a player that keeps nothing never touches them.
+void Player::tellTheSystem()
+{
+    if (!m_keeps)
+        return;
+}
+
+void Player::answerTheSystem()
+{
+    if (!m_keeps)
+        return;
+}
+
+// --- observable setters --------------------------------------------------------------------
+
+void Player::setCurrent(std::optional<Track> track)
+{
+    if (m_current == track)
+        return;
+    m_current = std::move(track);
+    emit currentChanged();
+}
+
+void Player::setPlaying(bool value)
+{
+    if (m_isPlaying == value)
+        return;
+    m_isPlaying = value;
+    emit isPlayingChanged();
+}
+
+void Player::setLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    emit isLoadingChanged();
+}
+
+void Player::setTime(double value)
+{
+    if (m_time == value)  // a NaN never equals, so it always notifies
+        return;
+    m_time = value;
+    emit timeChanged();
+}
+
+void Player::setSpeedValue(float value)
+{
+    if (m_speed == value)
+        return;
+    m_speed = value;
+    emit speedChanged();
+}
+
+void Player::setWaitingForNext(bool value)
+{
+    if (m_isWaitingForNext == value)
+        return;
+    m_isWaitingForNext = value;
+    emit isWaitingForNextChanged();
+}
+
+void Player::storePlace(const std::string& key, Place place)
+{
+    m_places[key] = place;
+    emit placesChanged();
+}
+
+// --- choosing and starting -----------------------------------------------------------------
+
+void Player::start(const Track& track, std::optional<double> from)
+{
+    keepPlace();
+    setWaitingForNext(false);
+
+    double position = 0;
+    if (from) {
+        position = *from;
+    } else if (const auto place = m_places.find(track.sourceKey()); place != m_places.end() && !place->second.heard) {
+        position = place->second.at;
+    }
+    if (!std::isfinite(position) || position < 0)
+        position = 0;
+    if (const auto known = length(track); known && position >= *known - 3)
+        position = 0;
+
+    if (m_broken.erase(track.sourceKey()) > 0)
+        emit brokenChanged();
+
+    const std::string location = track.source.isFile() ? track.source.path() : track.sourceKey();
+    setCurrent(track);
+    setTime(position);
+    setLoading(true);
+    m_engine->load(location, position);
+    m_engine->play(m_speed);
+    setPlaying(true);
+    tellTheSystem();
+}
+
+std::optional<Track> Player::firstToPlay() const
+{
+    for (const Track& track : m_queue)
+        if (!isHeard(track) && track.isFinished())
+            return track;
+    for (const Track& track : m_queue)
+        if (track.isFinished())
+            return track;
+    return std::nullopt;
+}
+
+std::optional<Track> Player::following(const Track& track) const
+{
+    const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                    [&](const Track& each) { return each.sourceKey() == track.sourceKey(); });
+    if (found == m_queue.end() || std::next(found) == m_queue.end())
+        return std::nullopt;
+    const Track& after = *std::next(found);
+    if (!after.isFinished())
+        return std::nullopt;
+    return after;
+}
+
+void Player::moveOn(const Track& track)
+{
+    if (isHeard(track))
+        start(track, 0.0);
+    else
+        start(track, std::nullopt);
+    ++m_moves;
+    emit movesChanged();
+}
+
+// --- operations ----------------------------------------------------------------------------
+
+void Player::use(const Playlist& playlist, bool isNew)
+{
+    m_queue = playlist.tracks();
+    m_playsNextTrack = playlist.playsNextTrack;
+    if (isNew) {
+        stop();
+        if (playlist.speed)
+            setSpeed(*playlist.speed);
+        if (playlist.playsOnOpen)
+            if (const auto first = firstToPlay())
+                start(*first, std::nullopt);
+    } else if (m_current) {
+        const std::string& key = m_current->sourceKey();
+        const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                        [&](const Track& each) { return each.sourceKey() == key; });
+        if (found != m_queue.end())
+            setCurrent(*found);
+    }
+    recordingsChanged();
+}
+
+bool Player::play()
+{
+    if (!m_current) {
+        const auto first = firstToPlay();
+        if (!first)
+            return false;
+        start(*first, std::nullopt);
+        return true;
+    }
+    // A track whose recording failed plays nothing when resumed: it is tried again instead.
+    if (m_broken.count(m_current->sourceKey()) > 0) {
+        const Track track = *m_current;
+        start(track, std::nullopt);
+        return true;
+    }
+    setWaitingForNext(false);
+    if (const auto known = length(*m_current); known && m_time >= *known - 0.3)
+        seek(0);
+    m_engine->play(m_speed);
+    setPlaying(true);
+    tellTheSystem();
+    return true;
+}
+
+void Player::pause()
+{
+    setWaitingForNext(false);
+    if (!m_current)
+        return;
+    m_engine->pause();
+    setPlaying(false);
+    keepPlace();
+    tellTheSystem();
+}
+
+void Player::stop()
+{
+    keepPlace();
+    m_engine->pause();
+    m_engine->unload();
+    setCurrent(std::nullopt);
+    setPlaying(false);
+    setLoading(false);
+    setWaitingForNext(false);
+    setTime(0);
+    tellTheSystem();
+}
+
+void Player::seek(double seconds)
+{
+    if (!m_current)
+        return;
+    setWaitingForNext(false);
+    double target = std::isfinite(seconds) ? seconds : 0;
+    if (const auto known = length(*m_current))
+        target = std::min(target, *known);
+    target = std::max(0.0, target);
+    setTime(target);
+    ++m_seeksInFlight;
+    m_engine->seek(target, [player = QPointer<Player>(this)](bool) {
+        if (!player)
+            return;
+        player->m_seeksInFlight = std::max(0, player->m_seeksInFlight - 1);
+        player->keepPlace();
+        player->tellTheSystem();
+    });
+}
+
+void Player::setSpeed(float value)
+{
+    setSpeedValue(value);
+    m_engine->setRate(value);
+    if (m_keeps) {
+        auto settings = Home::defaults();
+        settings->setValue(QStringLiteral("speed"), value);
+        settings->sync();
+    }
+    tellTheSystem();
+}
+
+bool Player::next()
+{
+    if (!m_current)
+        return false;
+    const std::string& key = m_current->sourceKey();
+    const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                    [&](const Track& each) { return each.sourceKey() == key; });
+    if (found == m_queue.end())
+        return false;
+    for (auto each = std::next(found); each != m_queue.end(); ++each) {
+        if (each->isFinished()) {
+            const Track track = *each;
+            start(track, std::nullopt);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::previous()
+{
+    if (!m_current)
+        return;
+    std::optional<Track> prior;
+    const std::string& key = m_current->sourceKey();
+    const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                    [&](const Track& each) { return each.sourceKey() == key; });
+    if (found != m_queue.end()) {
+        for (auto each = std::make_reverse_iterator(found); each != m_queue.rend(); ++each) {
+            if (each->isFinished()) {
+                prior = *each;
+                break;
+            }
+        }
+    }
+    if (m_time > 3 || !prior)
+        seek(0);
+    else
+        start(*prior, 0.0);
+}
+
+void Player::change(const Track& track, bool playing, bool fromTheStart)
+{
+    if (fromTheStart)
+        start(track, 0.0);
+    else
+        start(track, std::nullopt);
+    if (!playing)
+        pause();
+    ++m_moves;
+    emit movesChanged();
+}
+
+void Player::choose(const Track& track)
+{
+    if (!isCurrent(track))
+        start(track, std::nullopt);
+    else if (m_isPlaying)
+        pause();
+    else
+        play();
+}
+
+void Player::playFromTheStart(const Track& track)
+{
+    start(track, 0.0);
+}
+
+void Player::recordingsChanged()
+{
+    if (!m_isWaitingForNext || !m_playsNextTrack || !m_current)
+        return;
+    if (const auto after = following(*m_current))
+        moveOn(*after);
+}
+
+void Player::keepPlace()
+{
+    m_lastKept = std::chrono::steady_clock::now();
+    if (!m_current)
+        return;
+    const std::string& key = m_current->sourceKey();
+    if (const auto place = m_places.find(key); place != m_places.end() && place->second.heard)
+        return;
+    if (!isKeepable(m_time))
+        return;
+    storePlace(key, Place{m_time, false});
+    savePlaces();
+}
+
+// --- engine reports ------------------------------------------------------------------------
+
+void Player::ended()
+{
+    if (!m_current)
+        return;
+    storePlace(m_current->sourceKey(), Place{0, true});
+    savePlaces();
+    if (m_playsNextTrack) {
+        if (const auto after = following(*m_current)) {
+            moveOn(*after);
+            return;
+        }
+    }
+    m_engine->pause();
+    setPlaying(false);
+    if (const auto known = length(*m_current))
+        setTime(*known);
+    setWaitingForNext(m_playsNextTrack);
+    tellTheSystem();
+}
+
+void Player::ticked(double seconds)
+{
+    if (m_seeksInFlight > 0 || !m_current)
+        return;
+    if (!std::isfinite(seconds) || m_isWaitingForNext)
+        return;
+    setTime(seconds);
+    if (m_isPlaying &&
+        (!m_lastKept || std::chrono::steady_clock::now() - *m_lastKept > std::chrono::seconds(5)))
+        keepPlace();
+}
+
+void Player::statusChanged()
+{
+    if (m_current)
+        setLoading(m_engine->isWaiting());
+}
+
+void Player::itemChanged()
+{
+    if (!m_current)
+        return;
+    switch (m_engine->itemStatus()) {
+    case AudioEngine::ItemStatus::ready: {
+        const std::string& key = m_current->sourceKey();
+        if (m_lengths.count(key) == 0) {
+            if (const auto duration = m_engine->duration()) {
+                m_lengths[key] = *duration;
+                emit lengthsChanged();
+            }
+        }
+        tellTheSystem();
+        break;
+    }
+    case AudioEngine::ItemStatus::failed:
+        m_broken.insert(m_current->sourceKey());
+        emit brokenChanged();
+        m_engine->pause();
+        setPlaying(false);
+        setLoading(false);
+        break;
+    case AudioEngine::ItemStatus::none:
+    case AudioEngine::ItemStatus::loading:
+        break;
+    }
+}
+
+// --- questions -----------------------------------------------------------------------------
+
+bool Player::isCurrent(const Track& track) const
+{
+    return m_current && m_current->sourceKey() == track.sourceKey();
+}
+
+bool Player::isHeard(const Track& track) const
+{
+    const auto place = m_places.find(track.sourceKey());
+    return place != m_places.end() && place->second.heard;
+}
+
+void Player::setHeard(const Track& track, bool heard)
+{
+    storePlace(track.sourceKey(), Place{0, heard});
+    savePlaces();
+}
+
+std::optional<double> Player::length(const Track& track) const
+{
+    if (const auto known = m_lengths.find(track.sourceKey()); known != m_lengths.end())
+        return known->second;
+    return track.listedSeconds;
+}
+
+double Player::progress(const Track& track) const
+{
+    if (isCurrent(track))
+        return m_time;
+    const auto place = m_places.find(track.sourceKey());
+    return place == m_places.end() ? 0 : place->second.at;
+}
+
+void Player::measure(const std::vector<Track>& tracks)
+{
+    for (const Track& track : tracks) {
+        if (!track.source.isFile())
+            continue;
+        const auto stamp = FileStamp::of(track.source.path());
+        if (!stamp)
+            continue;
+        const std::string& key = track.sourceKey();
+        if (const auto measured = m_measured.find(key); measured != m_measured.end() && measured->second == *stamp)
+            continue;
+        m_measured[key] = *stamp;
+        LengthProbe::measureLater(track.source.path(), m_measure, this, [this, key](std::optional<double> seconds) {
+            if (!seconds)
+                return;
+            m_lengths[key] = *seconds;
+            emit lengthsChanged();
+        });
+    }
+}

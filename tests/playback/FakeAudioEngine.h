@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/AudioEngine.h"
+
+#include <string>
+#include <vector>
+
+// An engine the test drives by hand: it records what the player asked of it, and the test
+// plays the engine's part by calling the report functions below.
+class FakeAudioEngine final : public AudioEngine {
+public:
+    struct Load {
+        std::string location;
+        double start = 0;
+    };
+
+    std::vector<Load> loads;
+    std::vector<double> seeks;
+    std::vector<SeekCompletion> pendingSeeks;
+    std::vector<double> rates;
+    int unloads = 0;
+    bool playing = false;
+    double rate = 1;
+    ItemStatus status = ItemStatus::none;
+    std::optional<double> itemDuration;
+    bool waiting = false;
+
+    void load(const std::string& location, double startSeconds) override
+    {
+        loads.push_back({location, startSeconds});
+        status = ItemStatus::loading;
+        itemDuration.reset();
+    }
+    void unload() override
+    {
+        ++unloads;
+        status = ItemStatus::none;
+        itemDuration.reset();
+    }
+    void play(double value) override
+    {
+        rate = value;
+        rates.push_back(value);
+        playing = true;
+    }
+    void pause() override { playing = false; }
+    void setRate(double value) override
+    {
+        rate = value;
+        rates.push_back(value);
+    }
+    void seek(double seconds, SeekCompletion completion) override
+    {
+        seeks.push_back(seconds);
+        pendingSeeks.push_back(std::move(completion));
+    }
+    ItemStatus itemStatus() const override { return status; }
+    std::optional<double> duration() const override { return itemDuration; }
+    bool isWaiting() const override { return waiting; }
+
+    // The engine's side of things.
+    void becomeReady(std::optional<double> seconds)
+    {
+        status = ItemStatus::ready;
+        itemDuration = seconds;
+        emit itemStatusChanged();
+    }
+    void fail()
+    {
+        status = ItemStatus::failed;
+        playing = false;
+        emit itemStatusChanged();
+    }
+    void reachEnd()
+    {
+        playing = false;
+        emit itemEnded();
+    }
+    void report(double seconds) { emit timeReported(seconds); }
+    void setWaiting(bool value)
+    {
+        waiting = value;
+        emit waitingChanged();
+    }
+    void completeSeeks(bool finished = true)
+    {
+        auto completions = std::move(pendingSeeks);
+        pendingSeeks.clear();
+        for (auto& completion : completions)
+            if (completion)
+                completion(finished);
+    }
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "playlists/Playlist.h"
+#include "playlists/Track.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <sys/time.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace PlayerTestSupport {
+
+inline Track track(const std::string& path, std::optional<double> listedSeconds = std::nullopt)
+{
+    Track made;
+    made.id = "0." + path;
+    made.title = path.substr(path.find_last_of('/') + 1);
+    made.source = Source::file(path);
+    made.listedSeconds = listedSeconds;
+    return made;
+}
+
+inline Playlist playlist(const std::vector<Track>& tracks, bool playsNextTrack = true)
+{
+    Playlist made;
+    made.title = "test";
+    made.playsNextTrack = playsNextTrack;
+    Playlist::Section section;
+    section.id = "0";
+    for (const Track& each : tracks)
+        section.items.push_back(Playlist::Item{each});
+    made.sections.push_back(section);
+    return made;
+}
+
+// Makes the file look written long enough ago to count as a finished recording.
+inline void age(const std::string& path)
+{
+    const timeval past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ::utimes(path.c_str(), past);
+}
+
+// A small non-empty file, finished unless `fresh`.
+inline void writeFile(const std::string& path, bool fresh = false)
+{
+    std::ofstream(path) << "bytes";
+    if (!fresh)
+        age(path);
+}
+
+// Runs the event loop until `condition` holds or `seconds` pass on a monotonic clock.
+inline bool waitUntil(const std::function<bool()>& condition, double seconds = 10)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}
