@@ -19,24 +19,26 @@ std::string trimmedLowerCase(std::string_view text)
     return result;
 }
 
-std::optional<Tint> fromHex(std::string text)
+std::optional<Tint> fromHex(std::string_view written)
 {
-    if (!text.empty() && text.front() == '#')
-        text.erase(0, 1);
-    if (text.size() == 3)
-        text = std::string{text[0], text[0], text[1], text[1], text[2], text[2]};
+    if (!written.empty() && written.front() == '#')
+        written.remove_prefix(1);
+    std::string text;
+    if (written.size() == 3) {
+        for (char c : written)
+            text.append(2, c);
+    } else {
+        text = written;
+    }
     if (text.size() != 6)
         return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
+        // The text is lower-cased already, so only 0-9 and a-f are digits here.
+        const bool decimal = c >= '0' && c <= '9';
+        if (!decimal && !(c >= 'a' && c <= 'f'))
             return std::nullopt;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
+        value = value * 16 + static_cast<std::uint32_t>(decimal ? c - '0' : c - 'a' + 10);
     }
     return Tint(value);
 }
@@ -77,7 +79,7 @@ std::optional<Tint> Tint::pencil(std::string_view text)
     std::string name = trimmedLowerCase(text);
     if (auto found = pencils().find(name); found != pencils().end())
         return found->second;
-    return fromHex(std::move(name));
+    return fromHex(name);
 }
 
 std::optional<Tint> Tint::highlighter(std::string_view text)

@@ -39,10 +39,12 @@ TEST(Tint, NamesAndHexValues)
         const auto highlighter = Tint::highlighter(c.text);
         EXPECT_EQ(pencil.has_value(), c.pencil.has_value());
         EXPECT_EQ(highlighter.has_value(), c.highlighter.has_value());
-        if (pencil && c.pencil)
+        if (pencil && c.pencil) {
             EXPECT_EQ(pencil->hex, *c.pencil);
-        if (highlighter && c.highlighter)
+        }
+        if (highlighter && c.highlighter) {
             EXPECT_EQ(highlighter->hex, *c.highlighter);
+        }
     }
 }
 

@@ -1,0 +1,119 @@
+#include "playlists/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace Paths {
+
+std::string userHome()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::string currentDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+std::string expandTilde(std::string_view path)
+{
+    if (path.empty() || path.front() != '~')
+        return std::string(path);
+    const auto slash = path.find('/');
+    const std::string_view user = path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+    std::string home;
+    if (user.empty()) {
+        home = userHome();
+    } else {
+        const std::string name(user);
+        const passwd* entry = ::getpwnam(name.c_str());
+        if (!entry || !entry->pw_dir)
+            return std::string(path);
+        home = entry->pw_dir;
+    }
+    while (home.size() > 1 && home.back() == '/' && !rest.empty())
+        home.pop_back();
+    if (home == "/" && !rest.empty())
+        home.clear();
+    return home + std::string(rest);
+}
+
+std::string absolute(std::string_view path, std::string_view base)
+{
+    if (!path.empty() && path.front() == '/')
+        return std::string(path);
+    std::string result(base);
+    if (result.empty() || result.back() != '/')
+        result += '/';
+    result += path;
+    return result;
+}
+
+std::string standardized(std::string_view absolutePath)
+{
+    std::vector<std::string_view> kept;
+    std::size_t start = 0;
+    while (start <= absolutePath.size()) {
+        auto end = absolutePath.find('/', start);
+        if (end == std::string_view::npos)
+            end = absolutePath.size();
+        const std::string_view component = absolutePath.substr(start, end - start);
+        if (component == "..") {
+            if (!kept.empty())
+                kept.pop_back();
+        } else if (!component.empty() && component != ".") {
+            kept.push_back(component);
+        }
+        start = end + 1;
+    }
+    if (kept.empty())
+        return "/";
+    std::string result;
+    for (std::string_view component : kept) {
+        result += '/';
+        result += component;
+    }
+    return result;
+}
+
+std::string lastComponent(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return std::string(path);
+    if (path.size() == 1)
+        return "/";
+    return std::string(path.substr(slash + 1));
+}
+
+std::string folderOf(std::string_view absolutePath)
+{
+    while (absolutePath.size() > 1 && absolutePath.back() == '/')
+        absolutePath.remove_suffix(1);
+    const auto slash = absolutePath.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return std::string(absolutePath.substr(0, slash));
+}
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// File paths as texts. Paths are bytes on Linux: nothing here encodes, decodes or joins URLs,
+// so names holding "#", "?", "%" or blanks come through unchanged.
+namespace Paths {
+
+// The user's home folder: $HOME, else the password database's entry, else "/".
+std::string userHome();
+
+// The current directory ("/" when it cannot be read).
+std::string currentDirectory();
+
+// A leading "~" alone or before "/" becomes the user's home folder, and "~name" the home folder of
+// that user; an unknown user, or "~" anywhere else, is left as written.
+std::string expandTilde(std::string_view path);
+
+// `path` made absolute against `base` (itself absolute) when it does not begin with "/".
+std::string absolute(std::string_view path, std::string_view base);
+
+// Empty and "." components removed, each ".." removing the component before it (".." at the
+// root stays at the root); no trailing "/". Only for absolute paths.
+std::string standardized(std::string_view absolutePath);
+
+// The part after the last "/", a trailing "/" ignored.
+std::string lastComponent(std::string_view path);
+
+// Everything before the last component ("/" for a file at the root).
+std::string folderOf(std::string_view absolutePath);
+
+}

@@ -1,0 +1,190 @@
+#include "playlists/PlaylistBuilder.h"
+
+#include "playlists/PlaylistReaderFailure.h"
+#include "playlists/PlaylistValues.h"
+
+namespace PlaylistReader {
+
+namespace {
+
+const char* const tracksNotAList = "tracks must be a list, each one starting with a dash.";
+const char* const notATrack = "A track is an audio file's path, or a set of fields with a file.";
+const char* const trackWithoutFile = "This track has no file. Give it one: file: path/to/track.m4a";
+const char* const albumInAlbum = "An album holds tracks, not other albums.";
+
+[[noreturn]] void fail(const char* message, const Yaml::Node* node)
+{
+    Failure failure{message, std::nullopt};
+    if (node && node->line > 0)
+        failure.line = node->line;
+    throw failure;
+}
+
+bool isAlbum(const Yaml::Node* element)
+{
+    return hasKey(element, Names::tracks);
+}
+
+}
+
+std::optional<Playlist::Note> Builder::note(const Fields& fields)
+{
+    const Yaml::Node* value = fields.value(Names::note);
+    if (!value || isNull(value))
+        return std::nullopt;
+    if (const auto inner = Fields::of(value)) {
+        auto words = inner->text(Names::noteText);
+        if (!words)
+            return std::nullopt;
+        return Playlist::Note{inner->text(Names::label), std::move(*words)};
+    }
+    auto words = fields.text(Names::note);
+    if (!words)
+        return std::nullopt;
+    return Playlist::Note{std::nullopt, std::move(*words)};
+}
+
+Tint Builder::pencil(const Fields& fields, Tint otherwise)
+{
+    const auto written = fields.text(Names::color);
+    if (!written)
+        return otherwise;
+    if (const auto tint = Tint::pencil(*written))
+        return *tint;
+    const Yaml::Node* value = fields.value(Names::color);
+    m_warnings.push_back("Line " + std::to_string(value ? value->line : 0) + ": the color \"" + *written +
+                         "\" is not a pencil the app knows or a hex value such as \"#818cf8\".");
+    return otherwise;
+}
+
+Playlist::Style Builder::style(const Fields& playlist)
+{
+    Playlist::Style style;
+    style.pencil = pencil(playlist, Tint(0xE06B54));
+    const auto inner = Fields::of(playlist.value(Names::style));
+    if (!inner)
+        return style;
+    if (const auto written = inner->text(Names::pencil)) {
+        if (const auto tint = Tint::pencil(*written))
+            style.pencil = *tint;
+        else
+            m_warnings.push_back("style: the pencil \"" + *written + "\" is not one the app knows.");
+    }
+    if (const auto written = inner->text(Names::highlighter)) {
+        if (const auto tint = Tint::highlighter(*written))
+            style.highlighter = *tint;
+        else
+            m_warnings.push_back("style: the highlighter \"" + *written + "\" is not one the app knows.");
+    }
+    if (const auto written = inner->text(Names::sectionTitles)) {
+        const std::string word = lowerCased(*written);
+        if (word == "roman" || word == "upright")
+            style.sectionTitles = Playlist::TitleStyle::roman;
+        else if (word != "italic")
+            m_warnings.push_back("style: section_titles is italic or roman, not \"" + word + "\".");
+    }
+    return style;
+}
+
+std::optional<float> Builder::speed(const Fields& playlist)
+{
+    const auto written = playlist.text(Names::speed);
+    if (!written)
+        return std::nullopt;
+    if (const auto value = PlaylistReader::speed(*written))
+        return value;
+    m_warnings.push_back("speed \"" + *written + "\" is not between 0.5 and 2.");
+    return std::nullopt;
+}
+
+Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint,
+                     const std::optional<std::string>& section, const std::optional<std::string>& album)
+{
+    if (element->kind == Yaml::Kind::scalar && !element->text.empty()) {
+        // A loose track: the text is the path exactly as written (not trimmed, ~ and null are names).
+        return Track{id, fileTitle(element->text), std::nullopt, source(element->text, m_folder), std::nullopt,
+                     tint, section, album};
+    }
+    const auto fields = Fields::of(element);
+    if (!fields)
+        fail(notATrack, element);
+    const auto file = fields->text(Names::file);
+    if (!file)
+        fail(trackWithoutFile, element);
+    Track track;
+    track.id = id;
+    track.title = fields->text(Names::title).value_or(fileTitle(*file));
+    track.about = fields->text(Names::about);
+    track.source = source(*file, m_folder);
+    if (const auto length = fields->text(Names::seconds))
+        track.listedSeconds = seconds(*length);
+    track.tint = pencil(*fields, tint);
+    track.section = section;
+    track.album = album;
+    return track;
+}
+
+std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::string& part, Tint tint,
+                                           const std::optional<std::string>& section)
+{
+    std::vector<Playlist::Item> items;
+    if (!list || isNull(list))
+        return items;
+    if (list->kind != Yaml::Kind::sequence)
+        fail(tracksNotAList, list);
+
+    std::vector<Track> run;
+    const auto closeRun = [&] {
+        if (run.size() == 1) {
+            items.push_back({std::move(run.front())});
+        } else if (run.size() > 1) {
+            Playlist::Album gathered;
+            gathered.id = "run-" + run.front().id;
+            gathered.tint = tint;
+            gathered.tracks = std::move(run);
+            items.push_back({std::move(gathered)});
+        }
+        run.clear();
+    };
+
+    items.reserve(list->elements.size());
+    for (std::size_t k = 0; k < list->elements.size(); ++k) {
+        const Yaml::Node* element = list->elements[k];
+        const std::string id = part + "." + std::to_string(k);
+        if (isAlbum(element)) {
+            closeRun();
+            const auto fields = Fields::of(element);
+            items.push_back({album(*fields, fields->value(Names::tracks), id, tint, section)});
+        } else {
+            run.push_back(track(element, id, tint, section, std::nullopt));
+        }
+    }
+    closeRun();
+    return items;
+}
+
+Playlist::Album Builder::album(const Fields& fields, const Yaml::Node* list, const std::string& id, Tint tint,
+                               const std::optional<std::string>& section)
+{
+    Playlist::Album album;
+    album.id = id;
+    album.title = fields.text(Names::title);
+    album.tint = pencil(fields, tint);
+    if (list && !isNull(list)) {
+        if (list->kind != Yaml::Kind::sequence)
+            fail(tracksNotAList, list);
+        album.tracks.reserve(list->elements.size());
+        for (std::size_t k = 0; k < list->elements.size(); ++k) {
+            const Yaml::Node* element = list->elements[k];
+            if (isAlbum(element))
+                fail(albumInAlbum, element);
+            album.tracks.push_back(track(element, id + "." + std::to_string(k), album.tint, section, album.title));
+        }
+    }
+    album.label = fields.text(Names::label);
+    album.about = fields.text(Names::about);
+    album.note = note(fields);
+    return album;
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "playlists/Playlist.h"
+#include "playlists/PlaylistFields.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PlaylistReader {
+
+// The state of one reading: the folder that relative paths are taken in, and the warnings met
+// so far, in reading order. Throws Failure for problems of structure.
+class Builder {
+public:
+    explicit Builder(std::string folder) : m_folder(std::move(folder)) { }
+
+    std::optional<Playlist::Note> note(const Fields& fields);
+    Tint pencil(const Fields& fields, Tint otherwise);
+    Playlist::Style style(const Fields& playlist);
+    std::optional<float> speed(const Fields& playlist);
+
+    // The items of a list (the value of a `tracks` key, or none), with part number `part`.
+    std::vector<Playlist::Item> items(const Yaml::Node* list, const std::string& part, Tint tint,
+                                      const std::optional<std::string>& section);
+
+    std::vector<std::string> takeWarnings() { return std::move(m_warnings); }
+
+private:
+    Playlist::Album album(const Fields& fields, const Yaml::Node* list, const std::string& id, Tint tint,
+                          const std::optional<std::string>& section);
+    // A loose track or a track mapping; throws for anything else.
+    Track track(const Yaml::Node* element, const std::string& id, Tint tint, const std::optional<std::string>& section,
+                const std::optional<std::string>& album);
+
+    std::string m_folder;
+    std::vector<std::string> m_warnings;
+};
+
+}

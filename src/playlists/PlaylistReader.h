@@ -1,0 +1,38 @@
+#pragma once
+
+#include "playlists/Playlist.h"
+#include "playlists/PlaylistFields.h"
+#include "playlists/PlaylistReaderFailure.h"
+#include "playlists/PlaylistValues.h"
+
+#include <string>
+#include <string_view>
+
+namespace Yaml {
+class Error;
+}
+
+// Turns a playlist file's text into a Playlist with its warnings, or refuses it with a Failure
+// that names, where it can, the line at fault. Pure: reads no audio file and writes nothing.
+namespace PlaylistReader {
+
+// More tracks than this, alias repeats counted, and the playlist is refused.
+inline constexpr long maximumTracks = 100000;
+
+// Reads the file at `path` (an absolute path) as UTF-8 and parses it. Anything that is not a
+// regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path.
+Playlist read(const std::string& path);
+
+// Reads a playlist from text. `playlistPath` is never opened: its folder anchors relative track
+// paths (a relative `playlistPath` is taken in the current directory) and its name gives the
+// title when the text gives none.
+Playlist parse(std::string_view text, const std::string& playlistPath);
+
+// A YAML layer error as a failure: "This is not valid YAML: " + its first line without the
+// position, on the line that the position names (no line when it names none).
+Failure syntaxFailure(const Yaml::Error& error);
+
+// The folder that anchors a playlist's relative track paths.
+std::string folderOf(const std::string& playlistPath);
+
+}

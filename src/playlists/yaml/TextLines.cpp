@@ -1,0 +1,82 @@
+#include "playlists/yaml/TextLines.h"
+
+#include <algorithm>
+
+namespace Yaml {
+
+namespace {
+
+bool isContinuationByte(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+}
+
+TextLines::TextLines(std::string_view text) : m_text(text)
+{
+    m_lineStartCharacters.push_back(0);
+    m_lineStartBytes.push_back(0);
+    std::size_t characters = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isContinuationByte(bytes[i]))
+            ++characters;
+        if (bytes[i] == '\n') {
+            m_lineStartCharacters.push_back(characters);
+            m_lineStartBytes.push_back(i + 1);
+        }
+    }
+    m_characters = characters;
+}
+
+int TextLines::lineIndexOfCharacter(std::size_t characterIndex) const
+{
+    const auto after = std::upper_bound(m_lineStartCharacters.begin(), m_lineStartCharacters.end(), characterIndex);
+    return static_cast<int>(after - m_lineStartCharacters.begin()) - 1;
+}
+
+int TextLines::lineOfCharacter(std::size_t characterIndex) const
+{
+    return lineIndexOfCharacter(characterIndex) + 1;
+}
+
+Position TextLines::atCharacter(std::size_t characterIndex) const
+{
+    const int index = lineIndexOfCharacter(characterIndex);
+    return {index + 1, static_cast<int>(characterIndex - m_lineStartCharacters[static_cast<std::size_t>(index)]) + 1};
+}
+
+Position TextLines::atByte(std::size_t byteOffset) const
+{
+    byteOffset = std::min(byteOffset, m_text.size());
+    const auto after = std::upper_bound(m_lineStartBytes.begin(), m_lineStartBytes.end(), byteOffset);
+    const auto index = static_cast<std::size_t>(after - m_lineStartBytes.begin()) - 1;
+    int column = 1;
+    for (std::size_t i = m_lineStartBytes[index]; i < byteOffset; ++i) {
+        if (!isContinuationByte(static_cast<unsigned char>(m_text[i])))
+            ++column;
+    }
+    return {static_cast<int>(index) + 1, column};
+}
+
+std::size_t TextLines::byteOfCharacter(std::size_t characterIndex) const
+{
+    if (characterIndex >= m_characters)
+        return m_text.size();
+    const auto index = static_cast<std::size_t>(lineIndexOfCharacter(characterIndex));
+    std::size_t remaining = characterIndex - m_lineStartCharacters[index];
+    std::size_t byte = m_lineStartBytes[index];
+    // Step over `remaining` characters: each starts at a byte that is not a continuation byte.
+    while (byte < m_text.size()) {
+        if (!isContinuationByte(static_cast<unsigned char>(m_text[byte]))) {
+            if (remaining == 0)
+                return byte;
+            --remaining;
+        }
+        ++byte;
+    }
+    return m_text.size();
+}
+
+}

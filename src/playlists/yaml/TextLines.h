@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace Yaml {
+
+struct Position {
+    int line = 0;    // from 1
+    int column = 0;  // from 1, in characters
+};
+
+// Turns libyaml's character indexes (and byte offsets, for its reader errors) into lines and
+// columns counted the way a text split at "\n" counts them. libyaml itself also breaks lines at
+// "\r", U+0085, U+2028 and U+2029, which would put its line numbers out of step with the text
+// that the line editor changes.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text);
+
+    Position atCharacter(std::size_t characterIndex) const;
+    Position atByte(std::size_t byteOffset) const;
+    int lineOfCharacter(std::size_t characterIndex) const;
+
+    // The byte offset of a character index (clamped to the end of the text).
+    std::size_t byteOfCharacter(std::size_t characterIndex) const;
+
+    std::string_view text() const { return m_text; }
+
+private:
+    int lineIndexOfCharacter(std::size_t characterIndex) const;
+
+    std::string_view m_text;
+    std::vector<std::size_t> m_lineStartCharacters;  // character index where each line starts
+    std::vector<std::size_t> m_lineStartBytes;       // byte offset where each line starts
+    std::size_t m_characters = 0;
+};
+
+}

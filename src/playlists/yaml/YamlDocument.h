@@ -1,0 +1,58 @@
+#pragma once
+
+#include "playlists/yaml/YamlNode.h"
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Our YAML document layer: libyaml's event parser, with our own composer on top.
+//
+// Contract (the playlist reader and the line editor rely on exactly this):
+// - `Yaml::compose` parses UTF-8 YAML 1.1 text and gives its single document's root node, or no
+//   root (nullptr) when the text holds no document (empty, or only comments and blank lines).
+// - Node kinds are scalar, sequence and mapping (see YamlNode.h for styles and positions).
+//   Scalars keep their text exactly as YAML gives it; no tags and no type resolution are used.
+// - Aliases are resolved to the anchored node itself (shared, never copied). An anchor is
+//   registered when its node ends, so `&a [*a]` is an undefined alias, never a cycle.
+// - It throws Yaml::Error on a syntax error, a second document, an undefined alias, a mapping
+//   in which two keys are the same scalar text, and nesting deeper than 256 collections.
+//   The composer itself never recurses, so no input can exhaust the stack.
+// - Error text: for every error that has a position, the first line is
+//       <line>:<column>: error: <kind>: <problem>
+//   (kind: reader, scanner, parser or composer; reader errors too get a line and column,
+//   worked out from their byte offset). Further lines may add context. The repeated-key error
+//   names no position: its first line begins with "duplicate key".
+namespace Yaml {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& text) : std::runtime_error(text) { }
+    std::string text() const { return what(); }
+};
+
+// Collections nested deeper than this are refused.
+inline constexpr int maximumDepth = 256;
+
+class Document {
+public:
+    Document() = default;
+    Document(Document&&) = default;
+    Document& operator=(Document&&) = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The root node, or nullptr when the text holds no document. Valid while the Document lives.
+    const Node* root() const { return m_root; }
+
+private:
+    friend class Composer;
+    std::deque<Node> m_nodes;  // a deque never moves its elements, so nodes can point at nodes
+    const Node* m_root = nullptr;
+};
+
+// Composes the one document of `text`. Throws Yaml::Error.
+Document compose(std::string_view text);
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Yaml {
+
+enum class Kind { scalar, sequence, mapping };
+
+// How a scalar is written. No type resolution is done: 1984, yes and ~ stay texts, and only
+// the style tells a plain ~ from a quoted one.
+enum class ScalarStyle { plain, singleQuoted, doubleQuoted, literal, folded };
+
+// A block scalar's chomping indicator: none ("|"), "-" or "+". Always `clip` for other styles.
+enum class Chomping { clip, strip, keep };
+
+// A sequence or mapping written in brackets or braces (flow) or with dashes and indentation.
+enum class CollectionStyle { block, flow };
+
+struct Node;
+
+struct Pair {
+    const Node* key = nullptr;
+    const Node* value = nullptr;
+};
+
+// One node of a composed document. Nodes are owned by their Yaml::Document and never copied:
+// an alias is the very node its anchor names, so the same Node may be reached from several
+// parents (and its positions are those of the anchored node, not of the alias).
+//
+// Positions count from 1. Lines are counted at "\n" only (a lone "\r", U+0085, U+2028 or
+// U+2029 does not start a line), exactly as a text split at "\n" numbers its lines; columns
+// count characters (not bytes) from the start of that line.
+struct Node {
+    Kind kind = Kind::scalar;
+
+    // Where the node starts. For a block collection that is its first key or first dash,
+    // even when an anchor or a tag stands before it (so `column - 1` is the indentation of
+    // its keys or dashes); for a flow collection its "[" or "{"; for a scalar the start of
+    // the scalar, or of the anchor or tag written before it. An empty value (`key:` with
+    // nothing after it) sits just after the ":" (or just after its "-" in a list).
+    int line = 0;
+    int column = 0;
+    // The last line the node occupies: for a scalar the line of its last character (a closing
+    // quote, the last text line of a block scalar; blank lines after a "|" or ">" scalar are
+    // not counted, unless it keeps them with "+"); for a collection the greatest last line of
+    // everything written in it, an alias counted on the line where the alias itself stands,
+    // or its closing bracket. Comments and blank lines that follow a node are never part of it.
+    int lastLine = 0;
+
+    // Scalars: the text after unquoting, escapes and folding, exactly as YAML gives it.
+    std::string text;
+    ScalarStyle scalarStyle = ScalarStyle::plain;
+    Chomping chomping = Chomping::clip;
+
+    // Sequences and mappings.
+    CollectionStyle style = CollectionStyle::block;
+    std::vector<const Node*> elements;  // a sequence's elements in order
+    std::vector<Pair> pairs;            // a mapping's pairs in document order (keys unique)
+
+    bool isScalar() const { return kind == Kind::scalar; }
+    bool isSequence() const { return kind == Kind::sequence; }
+    bool isMapping() const { return kind == Kind::mapping; }
+};
+
+}

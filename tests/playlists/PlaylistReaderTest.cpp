@@ -1,0 +1,358 @@
+#include "playlists/PlaylistReader.h"
+#include "playlists/yaml/YamlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string listPath = "/tmp/series/my-list.yaml";
+
+// The shape of a playlist in one line: sections, their items, albums with their tracks' ids.
+std::string shape(const Playlist& playlist)
+{
+    std::string text;
+    for (const Playlist::Section& section : playlist.sections) {
+        text += text.empty() ? "" : " ";
+        text += section.id + "{";
+        bool first = true;
+        for (const Playlist::Item& item : section.items) {
+            text += first ? "" : ",";
+            first = false;
+            if (const Track* track = item.single()) {
+                text += track->id;
+            } else {
+                text += item.album()->id + "(";
+                for (std::size_t i = 0; i < item.album()->tracks.size(); ++i)
+                    text += (i ? "," : "") + item.album()->tracks[i].id;
+                text += ")";
+            }
+        }
+        text += "}";
+    }
+    return text;
+}
+
+PlaylistReader::Failure failureOf(const std::string& text)
+{
+    try {
+        PlaylistReader::parse(text, listPath);
+    } catch (const PlaylistReader::Failure& failure) {
+        return failure;
+    }
+    return {"(no failure)", std::nullopt};
+}
+
+}
+
+TEST(PlaylistReader, EmptyPlaylists)
+{
+    for (const char* text : {"", "# only comments\n\n# more\n", "~\n", "null"}) {
+        SCOPED_TRACE(text);
+        const Playlist playlist = PlaylistReader::parse(text, listPath);
+        Playlist expected;
+        expected.title = "my list";
+        EXPECT_EQ(playlist, expected);
+        EXPECT_TRUE(playlist.playsNextTrack);
+    }
+}
+
+TEST(PlaylistReader, Shapes)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* shape;
+    } cases[] = {
+        {"empty tracks give no section", "tracks: []\n", ""},
+        {"an empty root list gives section 0", "[]\n", "0{}"},
+        {"a root list gathers a run", "- one.m4a\n- two-parts.mp3\n", "0{run-0.0(0.0,0.1)}"},
+        {"a single stays single", "- one.m4a\n", "0{0.0}"},
+        {"runs end at albums",
+         "sections:\n  - tracks:\n      - a.m4a\n      - title: Album\n        tracks: [b.m4a, c.m4a]\n      - d.m4a\n"
+         "      - file: e.m4a\n",
+         "1{1.0,1.1(1.1.0,1.1.1),run-1.2(1.2,1.3)}"},
+        {"an album with tracks ~ has none", "tracks:\n  - title: Empty\n    tracks: ~\n", "0{0.0()}"},
+        {"album tracks are not gathered", "tracks:\n  - tracks: [a.m4a, b.m4a, c.m4a]\n", "0{0.0(0.0.0,0.0.1,0.0.2)}"},
+        {"tracks before sections, then sections",
+         "tracks: [a.m4a]\nsections:\n  - title: One\n  - tracks: [b.m4a, c.m4a]\n",
+         "0{0.0} 1{} 2{run-2.0(2.0,2.1)}"},
+        {"sections ~ gives none", "sections: ~\n", ""},
+        {"alias names", "items: [a.m4a]\nparts:\n  - lessons: [b.m4a]\n", "0{0.0} 1{1.0}"},
+        {"loose tracks named ~ and null", "- ~\n- null\n", "0{run-0.0(0.0,0.1)}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shape(PlaylistReader::parse(c.text, listPath)), c.shape);
+    }
+}
+
+TEST(PlaylistReader, TracksCarryTheirFields)
+{
+    const Playlist playlist = PlaylistReader::parse(
+        "title: Evening\n"
+        "color: teal\n"
+        "tracks:\n"
+        "  - name: Opening\n"
+        "    subtitle: A start\n"
+        "    path: audio/opening.ogg\n"
+        "    duration: \"5:32\"\n"
+        "    color: red\n"
+        "  - file: soon.ogg\n"
+        "    seconds: soon\n"
+        "sections:\n"
+        "  - title: First\n"
+        "    tracks:\n"
+        "      - title: An Album\n"
+        "        color: blue\n"
+        "        tracks:\n"
+        "          - https://example.org/far.mp3\n",
+        listPath);
+    ASSERT_EQ(playlist.title, "Evening");
+    const std::vector<Track> tracks = playlist.tracks();
+    ASSERT_EQ(tracks.size(), 3u);
+    const Track& opening = tracks[0];
+    EXPECT_EQ(opening.id, "0.0");
+    EXPECT_EQ(opening.title, "Opening");
+    EXPECT_EQ(opening.about, "A start");
+    EXPECT_EQ(opening.source.key(), "/tmp/series/audio/opening.ogg");
+    EXPECT_EQ(opening.listedSeconds, 332);
+    EXPECT_EQ(opening.tint, Tint(0xE5646A));
+    EXPECT_EQ(opening.section, std::nullopt);
+    EXPECT_EQ(opening.album, std::nullopt);
+
+    const Track& soon = tracks[1];
+    EXPECT_EQ(soon.title, "soon");
+    EXPECT_EQ(soon.listedSeconds, std::nullopt);
+    EXPECT_EQ(soon.tint, Tint(0x62BDB0));  // the style's pencil
+
+    const Track& far = tracks[2];
+    EXPECT_EQ(far.id, "1.0.0");
+    EXPECT_EQ(far.title, "far");
+    EXPECT_FALSE(far.source.isFile());
+    EXPECT_EQ(far.source.key(), "https://example.org/far.mp3");
+    EXPECT_EQ(far.tint, Tint(0x7CA8E8));  // the album's pencil
+    EXPECT_EQ(far.section, "First");
+    EXPECT_EQ(far.album, "An Album");
+    EXPECT_TRUE(playlist.warnings.empty());
+}
+
+TEST(PlaylistReader, PlaylistFields)
+{
+    const Playlist playlist = PlaylistReader::parse(
+        "title: 1984\nheadline: Up\nfooter: End\nmeta: Meta\nnote: A note\nplay_next: false\nautoplay: yes\n"
+        "speed: 1.25x\n",
+        listPath);
+    EXPECT_EQ(playlist.title, "1984");
+    EXPECT_EQ(playlist.headline, "Up");
+    EXPECT_EQ(playlist.colophon, "End");
+    EXPECT_EQ(playlist.meta, "Meta");
+    EXPECT_EQ(playlist.note, (Playlist::Note{std::nullopt, "A note"}));
+    EXPECT_FALSE(playlist.playsNextTrack);
+    EXPECT_TRUE(playlist.playsOnOpen);
+    EXPECT_EQ(playlist.speed, 1.25f);
+
+    const Playlist maybe = PlaylistReader::parse("title: Yes\nplay_next: maybe\nplay_on_open: maybe\n", listPath);
+    EXPECT_EQ(maybe.title, "Yes");
+    EXPECT_TRUE(maybe.playsNextTrack);
+    EXPECT_FALSE(maybe.playsOnOpen);
+}
+
+TEST(PlaylistReader, SectionColoursInTurn)
+{
+    std::string text = "color: red\nsections:\n";
+    for (int i = 0; i < 9; ++i)
+        text += "  - title: S\n";
+    const Playlist playlist = PlaylistReader::parse(text, listPath);
+    const std::uint32_t expected[] = {0xE06B54, 0x7CA8E8, 0x7FC08B, 0xD8C36C, 0xB797E8,
+                                      0x62BDB0, 0xE58FB2, 0xE3935A, 0xE06B54};
+    ASSERT_EQ(playlist.sections.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(playlist.sections[i].tint.hex, expected[i]) << i;
+}
+
+TEST(PlaylistReader, WarningsInReadingOrder)
+{
+    const Playlist playlist = PlaylistReader::parse(
+        "color: c1\n"
+        "style:\n  pencil: c2\n  highlighter: c3\n  section_titles: c4\n"
+        "speed: c5\n"
+        "tracks:\n  - title: A\n    color: c6\n    tracks:\n      - file: a.m4a\n        color: c7\n"
+        "sections:\n  - color: c8\n    tracks:\n      - file: b.m4a\n        color: c9\n",
+        listPath);
+    const std::vector<std::string> expected = {
+        "Line 1: the color \"c1\" is not a pencil the app knows or a hex value such as \"#818cf8\".",
+        "style: the pencil \"c2\" is not one the app knows.",
+        "style: the highlighter \"c3\" is not one the app knows.",
+        "style: section_titles is italic or roman, not \"c4\".",
+        "speed \"c5\" is not between 0.5 and 2.",
+        "Line 9: the color \"c6\" is not a pencil the app knows or a hex value such as \"#818cf8\".",
+        "Line 12: the color \"c7\" is not a pencil the app knows or a hex value such as \"#818cf8\".",
+        "Line 14: the color \"c8\" is not a pencil the app knows or a hex value such as \"#818cf8\".",
+        "Line 17: the color \"c9\" is not a pencil the app knows or a hex value such as \"#818cf8\".",
+    };
+    EXPECT_EQ(playlist.warnings, expected);
+}
+
+TEST(PlaylistReader, Failures)
+{
+    const std::string notValid = "This is not valid YAML: ";
+    const struct {
+        const char* name;
+        const char* text;
+        std::string message;
+        std::optional<int> line;
+    } cases[] = {
+        {"root scalar", "just words\n", "A playlist is a set of fields, such as title, tracks and sections.", 1},
+        {"sections not a list", "title: x\nsections: words\n", "sections must be a list, each one starting with a dash.", 2},
+        {"section not a mapping", "sections:\n  - title: A\n  - plain\n",
+         "A section is a set of fields, such as title, color and tracks.", 3},
+        {"tracks not a list", "tracks: a.m4a\n", "tracks must be a list, each one starting with a dash.", 1},
+        {"album tracks not a list", "tracks:\n  - title: A\n    tracks:\n      x: 1\n",
+         "tracks must be a list, each one starting with a dash.", 4},
+        {"track without a file", "tracks:\n  - title: Nothing here\n",
+         "This track has no file. Give it one: file: path/to/track.m4a", 2},
+        {"quoted empty track", "- ''\n", "A track is an audio file's path, or a set of fields with a file.", 1},
+        {"list as a track", "- a.m4a\n- [b.m4a]\n", "A track is an audio file's path, or a set of fields with a file.", 2},
+        {"album in an album", "tracks:\n  - title: Outer\n    tracks:\n      - a.m4a\n      - title: Inner\n        tracks: []\n",
+         "An album holds tracks, not other albums.", 5},
+        {"broken YAML", "title: One\n  tracks: [\n", notValid + "scanner: mapping values are not allowed in this context", 2},
+        {"duplicate keys", "title: A\ntitle: B\n", notValid + "duplicate key \"title\": a mapping holds each key only once",
+         std::nullopt},
+        {"second document", "title: A\n---\ntitle: B\n", notValid + "composer: a second document starts here; the text may hold only one", 2},
+        {"undefined alias", "tracks:\n  - *gone\n", notValid + "composer: found undefined alias \"gone\"", 2},
+        {"invalid UTF-8 in text", "title: \xFF\n", notValid + "reader: invalid leading UTF-8 octet (#FF)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlaylistReader::Failure failure = failureOf(c.text);
+        EXPECT_EQ(failure.message, c.message);
+        EXPECT_EQ(failure.line, c.line);
+    }
+}
+
+TEST(PlaylistReader, SyntaxFailureText)
+{
+    const struct {
+        const char* text;
+        std::string message;
+        std::optional<int> line;
+    } cases[] = {
+        {"2:9: error: scanner: bad thing\nmore", "scanner: bad thing", 2},
+        {"\n\n12:1:   error:  parser: x:  ", "parser: x", 12},
+        {"duplicate key \"a\"", "duplicate key \"a\"", std::nullopt},
+        {"99999999999:1: error: huge", "huge", std::nullopt},
+        {"3:x: not a position", "3:x: not a position", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto failure = PlaylistReader::syntaxFailure(Yaml::Error(c.text));
+        EXPECT_EQ(failure.message, "This is not valid YAML: " + c.message);
+        EXPECT_EQ(failure.line, c.line);
+    }
+}
+
+TEST(PlaylistReader, TrackLimitCountsAliasRepeats)
+{
+    // 1000 sections sharing one list of 100 tracks: exactly at the limit.
+    std::string list = "[";
+    for (int i = 0; i < 100; ++i)
+        list += std::string(i ? ", " : "") + "t" + std::to_string(i) + ".m4a";
+    list += "]";
+    std::string text = "sections:\n  - &s {tracks: &l " + list + "}\n";
+    for (int i = 1; i < 1000; ++i)
+        text += "  - *s\n";
+    EXPECT_EQ(PlaylistReader::parse(text, listPath).tracks().size(), 100000u);
+
+    text += "  - {tracks: [one-more.m4a]}\n";
+    const auto failure = failureOf(text);
+    EXPECT_EQ(failure.message, "A playlist holds at most 100000 tracks.");
+    EXPECT_EQ(failure.line, 1);
+}
+
+TEST(PlaylistReader, NestedAliasesAreRefusedCheaply)
+{
+    // About 9 KB that stand for 500 sections of 500 albums of 500 tracks each.
+    const auto references = [](const std::string& name) {
+        std::string list = "[";
+        for (int i = 0; i < 500; ++i)
+            list += (i ? ",*" : "*") + name;
+        return list + "]";
+    };
+    const std::string text = "t: &t [x]\nl: &l " + references("t") + "\nalbum: &a {tracks: *l}\nm: &m " +
+                             references("a") + "\ns: &s {tracks: *m}\nsections: " + references("s") + "\n";
+    EXPECT_LT(text.size(), 12u * 1024);
+    const auto start = std::chrono::steady_clock::now();
+    const auto failure = failureOf(text);
+    EXPECT_EQ(failure.message, "A playlist holds at most 100000 tracks.");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    // Empty albums repeated cost memory too.
+    std::string albums = "e: &e [";
+    for (int i = 0; i < 1000; ++i)
+        albums += std::string(i ? "," : "") + "{tracks: ~}";
+    albums += "]\nsections:\n";
+    for (int i = 0; i < 1000; ++i)
+        albums += "  - {tracks: *e}\n";
+    EXPECT_EQ(failureOf(albums).message, "A playlist holds at most 100000 tracks.");
+}
+
+class PlaylistReaderFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dorvale-reader-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::string folder;
+};
+
+TEST_F(PlaylistReaderFiles, ReadsRegularUtf8Files)
+{
+    const std::string path = write("night-songs.yaml", "- a b#c?d%e.m4a\n");
+    const Playlist playlist = PlaylistReader::read(path);
+    EXPECT_EQ(playlist.title, "night songs");
+    ASSERT_EQ(playlist.tracks().size(), 1u);
+    EXPECT_EQ(playlist.tracks()[0].source.key(), folder + "/a b#c?d%e.m4a");
+}
+
+TEST_F(PlaylistReaderFiles, RefusesWhatCannotBeRead)
+{
+    const std::string fifo = folder + "/pipe.yaml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string paths[] = {
+        folder + "/missing.yaml",
+        folder,
+        fifo,
+        write("latin1.yaml", "title: caf\xE9\n"),
+        write("overlong.yaml", "title: \xC0\xAF\n"),
+        write("surrogate.yaml", "title: \xED\xA0\x80\n"),
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        try {
+            PlaylistReader::read(path);
+            ADD_FAILURE() << "read";
+        } catch (const PlaylistReader::Failure& failure) {
+            EXPECT_EQ(failure.message, "The file could not be read: " + path);
+            EXPECT_EQ(failure.line, std::nullopt);
+        }
+    }
+}
