@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <filesystem>
+#include <fstream>
+
 using namespace PlayerTestSupport;
 
 namespace {
@@ -44,4 +49,146 @@ TEST_F(PlayerEngineTest, aTrackPlaysAndItsTimeAdvances)
     EXPECT_NEAR(*player.length(one), 3, 0.05);
 }
 
+
+TEST_F(PlayerEngineTest, aShortTrackPlaysToItsEndAndTheNextOneStarts)
+{
+    Player player(false, true);
+    const Track one = recording("one.wav", 1);
+    const Track two = recording("two.wav", 1);
+    player.use(playlist({one, two}), true);
+    double lastTimeOfOne = 0;
+    QObject::connect(&player, &Player::timeChanged, [&] {
+        if (player.isCurrent(one))
+            lastTimeOfOne = std::max(lastTimeOfOne, player.time());
+    });
+    player.choose(one);
+    ASSERT_TRUE(waitUntil([&] { return player.isCurrent(two); }));
+    EXPECT_TRUE(player.isHeard(one));
+    EXPECT_EQ(player.moves(), 1);
+    EXPECT_TRUE(player.isPlaying());
+    // The first track stayed current until its audio had played (the last time reports of a
+    // 1 s track come after 0.75 s), so its end was not cut off.
+    EXPECT_GT(lastTimeOfOne, 0.7);
+    ASSERT_TRUE(waitUntil([&] { return player.isWaitingForNext(); }));
+    EXPECT_TRUE(player.isCurrent(two));
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_NEAR(player.time(), 1, 0.05);
+}
+
+TEST_F(PlayerEngineTest, afterTheLastTrackItWaitsAndStartsARecordingThatAppearsLater)
+{
+    Player player(false, true);
+    const Track one = recording("one.wav", 0.5);
+    const Track later = track(folder + "/later.wav");
+    player.use(playlist({one, later}), true);
+    player.choose(one);
+    ASSERT_TRUE(waitUntil([&] { return player.isWaitingForNext(); }));
+    EXPECT_TRUE(player.isCurrent(one));
+    player.recordingsChanged();
+    EXPECT_TRUE(player.isWaitingForNext());
+
+    ASSERT_TRUE(SilentRecording::write(later.source.path(), 1));
+    player.recordingsChanged();  // still being written: younger than 1.2 s
+    EXPECT_TRUE(player.isCurrent(one));
+    age(later.source.path());
+    player.recordingsChanged();
+    EXPECT_TRUE(player.isCurrent(later));
+    EXPECT_FALSE(player.isWaitingForNext());
+    EXPECT_EQ(player.moves(), 1);
+    ASSERT_TRUE(waitUntil([&] { return player.time() > 0.3; }));
+}
+
+TEST_F(PlayerEngineTest, aSeekRightAfterAStartLands)
+{
+    Player player(false, true);
+    const Track one = recording("one.wav", 6);
+    player.use(playlist({one}), true);
+    player.choose(one);
+    player.seek(4);
+    EXPECT_DOUBLE_EQ(player.time(), 4);
+    // The reports that follow go on from the target, not from the start.
+    ASSERT_TRUE(waitUntil([&] { return player.time() > 4.3; }));
+    EXPECT_LT(player.time(), 5.5);
+    player.pause();
+    EXPECT_NEAR(player.places().at(one.sourceKey()).at, player.time(), 1e-9);
+}
+
+TEST_F(PlayerEngineTest, aTrackStartsAtItsRememberedPlace)
+{
+    Player player(false, true);
+    const Track one = recording("one.wav", 10);
+    player.use(playlist({one}), true);
+    player.measure({one});
+    ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
+    player.choose(one);
+    player.seek(5);
+    ASSERT_TRUE(waitUntil([&] { return player.time() > 5.2; }));
+    player.stop();
+    const double kept = player.places().at(one.sourceKey()).at;
+    EXPECT_GT(kept, 5.2);
+    player.choose(one);
+    EXPECT_DOUBLE_EQ(player.time(), kept);
+    ASSERT_TRUE(waitUntil([&] { return player.time() > kept + 0.2; }));
+    EXPECT_LT(player.time(), kept + 2);
+}
+
+TEST_F(PlayerEngineTest, aFileThatIsNotAudioIsMarkedBrokenAndPlaybackPauses)
+{
+    Player player(false, true);
+    const std::string path = folder + "/notes.wav";
+    writeFile(path);
+    const Track notAudio = track(path);
+    player.use(playlist({notAudio}), true);
+    player.choose(notAudio);
+    ASSERT_TRUE(waitUntil([&] { return player.broken().count(notAudio.sourceKey()) == 1; }));
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.isCurrent(notAudio));
+
+    // Playing again tries it again, and it fails again.
+    EXPECT_TRUE(player.play());
+    EXPECT_EQ(player.broken().count(notAudio.sourceKey()), 0u);
+    ASSERT_TRUE(waitUntil([&] { return player.broken().count(notAudio.sourceKey()) == 1; }));
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(PlayerEngineTest, placesSurviveARestartOfThePlayer)
+{
+    const Track one = recording("one.wav", 6);
+    const Track two = recording("two.wav", 1);
+    {
+        Player player(true, true);
+        player.use(playlist({one, two}), true);
+        player.choose(one);
+        player.seek(2.5);
+        ASSERT_TRUE(waitUntil([&] { return player.time() > 2.7; }));
+        player.setHeard(two, true);
+        player.keepPlace();
+    }
+    // Written whole and in place: no temporary file is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home))
+        files += entry.path().filename().string().rfind("places.json", 0) == 0;
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(std::filesystem::status(home).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    Player again(true, true);
+    ASSERT_EQ(again.places().size(), 2u);
+    EXPECT_GT(again.places().at(one.sourceKey()).at, 2.7);
+    EXPECT_FALSE(again.places().at(one.sourceKey()).heard);
+    EXPECT_TRUE(again.isHeard(two));
+}
+
+TEST_F(PlayerEngineTest, eachRecordingIsMeasured)
+{
+    Player player(false, true);
+    const Track one = recording("one.wav", 4);
+    const Track two = recording("two.wav", 1);
+    const std::string notes = folder + "/notes.wav";
+    writeFile(notes);
+    player.measure({one, two, track(notes), track(folder + "/missing.wav")});
+    ASSERT_TRUE(waitUntil([&] { return player.lengths().size() == 2; }));
+    EXPECT_NEAR(*player.length(one), 4, 0.01);
+    EXPECT_NEAR(*player.length(two), 1, 0.01);
+}
 }
