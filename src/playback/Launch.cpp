@@ -1,22 +1,237 @@
 #include "playback/Launch.h"
 
+#include "playlists/Paths.h"
+#include "playlists/PlaylistReader.h"
 #include "platform/AppLibrary.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 
 namespace Launch {
 
-void main(int argc, char** argv)
+namespace {
+
+std::vector<std::string>& saved()
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("Dorvale Player plays a playlist written in YAML.");
-            std::exit(0);
+    static std::vector<std::string> list;
+    return list;
+}
+
+std::vector<std::string> commandLineOfThisProcess()
+{
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> list;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const auto end = all.find('\0', start);
+        list.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return list;
+}
+
+bool hasFlag(const std::string& flag)
+{
+    const auto& list = arguments();
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (list[i] == flag)
+            return true;
+    }
+    return false;
+}
+
+std::string lowerCased(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool isPlaylistName(const std::string& argument)
+{
+    if (argument.empty() || argument.front() == '-')
+        return false;
+    const std::string name = Paths::lastComponent(argument);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    const std::string extension = lowerCased(name.substr(dot + 1));
+    return extension == "yaml" || extension == "yml";
+}
+
+void printLine(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+[[noreturn]] void finish(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(status);
+}
+
+std::string executablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The --mcp mode. The MCP server is not part of the program yet.
+[[noreturn]] void runMCPServer()
+{
+    std::fputs("dorvale-player: the MCP server (--mcp) is not built yet.\n", stderr);
+    finish(1);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat attributes;
+    return ::stat(path.c_str(), &attributes) == 0;
+}
+
+}
+
+const std::vector<std::string>& arguments()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (saved().empty())
+            saved() = commandLineOfThisProcess();
+    });
+    return saved();
+}
+
+bool isMuted(const std::vector<std::string>& arguments, const char* mutedVariable)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--muted")
+            return true;
+    }
+    return mutedVariable && std::string(mutedVariable) == "1";
+}
+
+bool isMuted()
+{
+    // A function-local static is initialized once, safely from any thread.
+    static const bool muted = isMuted(arguments(), std::getenv("DORVALE_PLAYER_MUTED"));
+    return muted;
+}
+
+std::optional<std::string> playlistArgument()
+{
+    return playlistArgument(arguments());
+}
+
+std::optional<std::string> playlistArgument(const std::vector<std::string>& list)
+{
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (isPlaylistName(list[i])) {
+            const std::string expanded = Paths::expandTilde(list[i]);
+            return Paths::standardized(Paths::absolute(expanded, Paths::currentDirectory()));
         }
     }
-    std::exit(AppLibrary::run("dorvale_app_main", argc, argv));
+    return std::nullopt;
+}
+
+std::string usage(const std::string& readme)
+{
+    // Every description starts at the 45th character of its line.
+    const auto line = [](const std::string& command, const std::string& description) {
+        std::string text = "  " + command;
+        text.resize(44, ' ');
+        return text + description + "\n";
+    };
+    return "Dorvale Player plays a playlist written in YAML.\n"
+           "\n" +
+           line("dorvale-player playlist.yaml", "open a playlist (the usual way)") +
+           line("dorvale-player --mcp", "run as an MCP server over stdio, for agents") +
+           line("dorvale-player --check playlist.yaml", "say whether it opens, and whether its audio files are there") +
+           std::string(44, ' ') + "(exit 0: all is well; 1: cannot be read; 2: a file is missing)\n" +
+           line("dorvale-player --muted playlist.yaml", "everything plays at no loudness") +
+           line("dorvale-player --selftest", "play the app's rules through") +
+           "\n"
+           "More, and the MCP tools: " +
+           readme;
+}
+
+std::string readmePath()
+{
+    std::string executable = executablePath();
+    char resolved[PATH_MAX];
+    if (!executable.empty() && ::realpath(executable.c_str(), resolved))
+        executable = resolved;
+    const std::string prefix = Paths::folderOf(Paths::folderOf(executable.empty() ? "/usr/bin/dorvale-player" : executable));
+    return (prefix == "/" ? std::string() : prefix) + "/share/doc/dorvale-player/README.md";
+}
+
+int check(const std::string& path)
+{
+    Playlist playlist;
+    try {
+        playlist = PlaylistReader::read(path);
+    } catch (const PlaylistReader::Failure& failure) {
+        printLine("cannot read " + path);
+        printLine(failure.text());
+        return 1;
+    } catch (const std::exception&) {
+        printLine("cannot read " + path);
+        return 1;
+    }
+    const std::vector<Track> tracks = playlist.tracks();
+    std::size_t titled = 0;
+    for (const Playlist::Section& section : playlist.sections)
+        titled += section.title ? 1 : 0;
+    printLine("playlist: " + playlist.title);
+    printLine("sections: " + std::to_string(titled));
+    printLine("tracks: " + std::to_string(tracks.size()));
+    for (const std::string& warning : playlist.warnings)
+        printLine("warning: " + warning);
+    bool missing = false;
+    for (const Track& track : tracks) {
+        if (track.source.isFile() && !exists(track.source.path())) {
+            printLine("missing: " + track.source.path());
+            missing = true;
+        }
+    }
+    return missing ? 2 : 0;
+}
+
+void main(int argc, char** argv)
+{
+    saved().assign(argv, argv + argc);
+    if (hasFlag("--help")) {
+        printLine(usage(readmePath()));
+        finish(0);
+    }
+    if (hasFlag("--mcp"))
+        runMCPServer();
+    if (hasFlag("--check")) {
+        const auto playlist = playlistArgument();
+        if (!playlist) {
+            printLine("--check needs a playlist: --check path/to/playlist.yaml");
+            finish(1);
+        }
+        finish(check(*playlist));
+    }
+    if (hasFlag("--selftest"))
+        finish(AppLibrary::run("dorvale_selftest_main", argc, argv));
+    finish(AppLibrary::run("dorvale_app_main", argc, argv));
 }
 
 }
