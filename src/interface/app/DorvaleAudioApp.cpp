@@ -1,0 +1,78 @@
+#include "interface/app/DorvaleAudioApp.h"
+
+#include "interface/app/PlayerWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Agents' hosts often start the app without a display. Rather than fail, it then runs on Qt's
+// offscreen platform: no window to see, but it plays and answers on the control socket.
+void chooseOffscreenWithoutDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+}
+
+DorvaleAudioApp::DorvaleAudioApp()
+    : window_(std::make_unique<PlayerWindow>())
+{
+    QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    window_->resizeToDefault();
+}
+
+DorvaleAudioApp::~DorvaleAudioApp() = default;
+
+int DorvaleAudioApp::main(int argc, char** argv)
+{
+    // Qt takes its own options out of the list it is given; the rest of the program reads the
+    // command line whole, so Qt gets a copy.
+    std::vector<std::string> copies(argv, argv + argc);
+    std::vector<char*> qtArguments;
+    for (auto& copy : copies)
+        qtArguments.push_back(copy.data());
+    qtArguments.push_back(nullptr);
+    int qtCount = argc;
+
+    // A write to a control client that has gone must fail, not end the app.
+    std::signal(SIGPIPE, SIG_IGN);
+    chooseOffscreenWithoutDisplay();
+
+    QApplication application(qtCount, qtArguments.data());
+    // libmpv refuses to start unless numbers are read and written the C way.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("dorvale-player"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Dorvale Player"));
+    QApplication::setDesktopFileName(QStringLiteral("dorvale-player"));
+
+    DorvaleAudioApp app;
+    AppDelegate& delegate = app.delegate();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    app.window().show();
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+
+    const int status = application.exec();
+
+    // The control server's accept thread, the engine's threads and the length probes still run
+    // and hold on to objects that an ordinary exit would destroy under them. Everything worth
+    // keeping is on disk by now (places and settings are written as they change), so the
+    // process ends here without running destructors.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
+}
