@@ -1,6 +1,8 @@
 // The texts the editor writes: YAML scalars, the seconds line and the track's block.
 #include "playlists/PlaylistEditor.h"
 
+#include "playlists/Utf8Decode.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -35,38 +37,6 @@ bool canBePlain(std::string_view text)
     return true;
 }
 
-// The next code point of well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF)
-// and its length in bytes; length 0 for a malformed sequence.
-std::pair<char32_t, std::size_t> decode(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x80)
-        return {first, 1};
-    std::size_t length;
-    char32_t point;
-    char32_t least;
-    if ((first & 0xE0) == 0xC0) {
-        length = 2, point = first & 0x1F, least = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3, point = first & 0x0F, least = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4, point = first & 0x07, least = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (text.size() < length)
-        return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {0, 0};
-        point = (point << 6) | (byte(i) & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return {0, 0};
-    return {point, length};
-}
-
 void appendEscape(std::string& out, char32_t point)
 {
     static const char digits[] = "0123456789abcdef";
@@ -83,7 +53,7 @@ std::string scalar(std::string_view text)
         return std::string(text);
     std::string out = "\"";
     for (std::size_t at = 0; at < text.size();) {
-        const auto [point, length] = decode(text.substr(at));
+        const auto [point, length] = Utf8::decode(text.substr(at));
         if (length == 0)
             return "\"\"";
         switch (point) {
