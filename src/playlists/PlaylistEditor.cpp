@@ -242,6 +242,11 @@ std::string adding(const NewTrack& track, const std::optional<std::string>& sect
     Edit edit(lines);
 
     if (!root || PlaylistReader::isNull(root)) {
+        // A playlist written as "~" or "null" is empty, like an empty text; the word gives way
+        // to the list, or the new key would read as more of it.
+        if (root && !root->text.empty())
+            lines.erase(static_cast<std::size_t>(std::max(root->line, 0)), static_cast<std::size_t>(std::max(root->column, 0)),
+                        root->text.size());
         const std::vector<std::string> entry = album ? albumEntry(*album, block) : block;
         lines.insert(lines.count(), concat({"tracks:"}, indented(entry, 2)));
     } else if (root->isSequence()) {

@@ -44,6 +44,28 @@ void PlaylistLines::cutAfterColon(std::size_t n)
         text.erase(colon + 1);
 }
 
+void PlaylistLines::erase(std::size_t n, std::size_t column, std::size_t characters)
+{
+    if (n < 1 || n > m_lines.size() || column < 1)
+        return;
+    std::string& text = m_lines[n - 1].text;
+    // The byte where the character at `column` starts, and where `characters` later ones end.
+    const auto byteAfter = [&](std::size_t from, std::size_t count) {
+        std::size_t at = from;
+        while (count > 0 && at < text.size()) {
+            ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+                ++at;
+            --count;
+        }
+        return at;
+    };
+    const std::size_t start = byteAfter(0, column - 1);
+    text.erase(start, byteAfter(start, characters) - start);
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(n - 1));
+}
+
 std::string PlaylistLines::joined() const
 {
     std::string text;

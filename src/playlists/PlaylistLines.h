@@ -27,6 +27,10 @@ public:
     // keeping the line's break.
     void cutAfterColon(std::size_t n);
 
+    // Removes `characters` characters (not bytes) of line n from `column` on, counted from 1;
+    // when only blanks are left, the whole line goes, with its break.
+    void erase(std::size_t n, std::size_t column, std::size_t characters);
+
     // Every line followed by its break: the text it was made from, with the changes made since,
     // always ending in a line break unless there are no lines at all.
     std::string joined() const;

@@ -77,6 +77,9 @@ std::string endingIn(const char* indicator, const char* afterScalar = "")
 const Case cases[] = {
     {"empty text", "", {}, {}, {}, "tracks:\n  - file: new.m4a\n"},
     {"comments only", "# nothing yet\n", {}, {}, {}, "# nothing yet\ntracks:\n  - file: new.m4a\n"},
+    {"null root", "# nothing yet\n~   \n# still nothing\n", {}, {}, {},
+     "# nothing yet\n# still nothing\ntracks:\n  - file: new.m4a\n"},
+    {"null root after the document marker", "--- null\n", {}, {}, {}, "--- \ntracks:\n  - file: new.m4a\n"},
     {"empty text, album named", "", {"Ignored"}, {"violet"}, {"Live"},
      "tracks:\n  - title: Live\n    tracks:\n      - file: new.m4a\n"},
     {"title only, no final break", "title: Soon", {}, {}, {}, "title: Soon\ntracks:\n  - file: new.m4a\n"},
@@ -135,6 +138,8 @@ const Case cases[] = {
                    "  - title: Third\n    tracks:\n      - title: Live\n        tracks:\n          - file: new.m4a\n")},
     {"new section where there are none", "title: Soon\ntracks:\n  - a.m4a\n# end\n", {"Later"}, {"#88f"}, {},
      "title: Soon\ntracks:\n  - a.m4a\nsections:\n  - title: Later\n    color: \"#88f\"\n    tracks:\n      - file: new.m4a\n# end\n"},
+    {"section named in another case, beyond ASCII", "sections:\n  - name: Caf\xC3\xA9\n  - title: B\n", {"CAF\xC3\x89"}, {}, {},
+     "sections:\n  - name: Caf\xC3\xA9\n    tracks:\n      - file: new.m4a\n  - title: B\n"},
     {"album first in the named section",
      "sections:\n  - title: A\n    tracks:\n      - title: Live\n        tracks:\n          - a.m4a\n"
      "  - title: B\n    tracks:\n      - title: live\n        tracks:\n          - b.m4a\n      - c.m4a\n",

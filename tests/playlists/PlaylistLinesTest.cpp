@@ -57,3 +57,12 @@ TEST(PlaylistLines, CutsAKeyLineAfterItsColon)
     lines.cutAfterColon(7);
     EXPECT_EQ(lines.joined(), "title: x\r\ntracks:\r\nplain\r\n");
 }
+
+TEST(PlaylistLines, ErasesCharactersAndLinesLeftBlank)
+{
+    PlaylistLines lines("# c\n--- ~   # x\n\xC3\xA9 null\n~\n# d\n");
+    lines.erase(2, 5, 1);
+    lines.erase(3, 3, 4);
+    lines.erase(4, 1, 1);
+    EXPECT_EQ(lines.joined(), "# c\n---    # x\n\xC3\xA9 \n# d\n");
+}
