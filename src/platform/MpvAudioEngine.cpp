@@ -223,7 +223,18 @@ void MpvAudioEngine::updateWaiting()
     if (waiting == m_isWaiting)
         return;
     m_isWaiting = waiting;
-    emit waitingChanged();
+    // Told from the event loop, never from inside a call; one announcement covers every flip
+    // before it, and the listener reads isWaiting() as it is then.
+    if (m_waitingAnnounced)
+        return;
+    m_waitingAnnounced = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_waitingAnnounced = false;
+            emit waitingChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void MpvAudioEngine::updateTicking()
@@ -315,7 +326,7 @@ void MpvAudioEngine::unload()
     m_endReported = false;
     if (m_mpv)
         command(m_mpv, {"stop"});
-    setStatus(ItemStatus::none);
+    m_status = ItemStatus::none;
     updateWaiting();
     updateTicking();
 }

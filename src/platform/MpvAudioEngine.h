@@ -77,6 +77,7 @@ private:
     bool m_pausedForCache = false;
     bool m_coreIdle = true;
     bool m_isWaiting = false;
+    bool m_waitingAnnounced = false;
 
     std::uint64_t m_nextReply = 1;
     std::vector<Seek> m_seeks;
