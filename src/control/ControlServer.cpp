@@ -1,0 +1,201 @@
+#include "control/ControlServer.h"
+
+#include "control/ControlLine.h"
+#include "platform/JsonText.h"
+
+#include <QObject>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+
+// What the server shares with its threads. The mutex guards the fields below it; the main-thread
+// context is only posted to, under the mutex, while the server is not stopping.
+struct ControlServer::Shared {
+    Answer answer;
+    int listening = -1;
+    std::thread accepting;
+    std::unique_ptr<QObject> mainThread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    std::set<int> connections;  // accepted and not yet closed
+    int workers = 0;            // connection threads still running
+};
+
+namespace {
+
+bool isObject(const std::optional<nlohmann::json>& value)
+{
+    return value && value->is_object();
+}
+
+void setTimeOut(int descriptor, int option, int seconds)
+{
+    timeval timeout{};
+    timeout.tv_sec = seconds;
+    ::setsockopt(descriptor, SOL_SOCKET, option, &timeout, sizeof timeout);
+}
+
+}
+
+std::unique_ptr<ControlServer> ControlServer::listen(const std::string& path, const std::string& folder, Answer answer)
+{
+    std::error_code ignored;
+    if (std::filesystem::create_directories(folder, ignored))
+        ::chmod(folder.c_str(), 0700);
+
+    // A second instance must never take the socket from under a running one; a socket file that
+    // nobody listens on is what an earlier run left behind.
+    if (ControlLine::connect(path, std::chrono::seconds(1)).outcome() == ControlLine::Connection::Outcome::connected)
+        return nullptr;
+    ::unlink(path.c_str());
+
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0)
+        return nullptr;
+    const sockaddr_un record = ControlLine::address(path);
+    // The socket file is born 0600: no moment in which another user could connect.
+    const mode_t previous = ::umask(0177);
+    const int bound = ::bind(listening, reinterpret_cast<const sockaddr*>(&record), sizeof record);
+    ::umask(previous);
+    if (bound != 0 || ::listen(listening, backlog) != 0) {
+        ::close(listening);
+        return nullptr;
+    }
+    ::chmod(path.c_str(), 0600);
+    return std::unique_ptr<ControlServer>(new ControlServer(path, listening, std::move(answer)));
+}
+
+ControlServer::ControlServer(std::string path, int listening, Answer answer)
+    : m_path(std::move(path)), m_shared(std::make_shared<Shared>())
+{
+    m_shared->answer = std::move(answer);
+    m_shared->listening = listening;
+    m_shared->mainThread = std::make_unique<QObject>();
+    m_shared->accepting = std::thread([this] { acceptConnections(); });
+}
+
+ControlServer::~ControlServer()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+        for (const int descriptor : m_shared->connections)
+            ::shutdown(descriptor, SHUT_RDWR);
+    }
+    // Wakes the accept thread out of accept().
+    ::shutdown(m_shared->listening, SHUT_RDWR);
+    m_shared->accepting.join();
+    ::close(m_shared->listening);
+    // Drops the requests still queued for the main thread; their threads see a broken promise.
+    m_shared->mainThread.reset();
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait(lock, [this] { return m_shared->workers == 0; });
+}
+
+const std::string& ControlServer::path() const
+{
+    return m_path;
+}
+
+void ControlServer::acceptConnections()
+{
+    const std::shared_ptr<Shared>& shared = m_shared;
+    const uid_t self = ::geteuid();
+    for (;;) {
+        const int descriptor = ::accept4(shared->listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            const int error = errno;
+            {
+                std::lock_guard lock(shared->mutex);
+                if (shared->stopping)
+                    return;
+            }
+            // Out of descriptors: give the connections in flight a moment to end.
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (ControlLine::peerUser(descriptor) != self) {
+            ::close(descriptor);
+            continue;
+        }
+        setTimeOut(descriptor, SO_RCVTIMEO, idleSeconds);
+        setTimeOut(descriptor, SO_SNDTIMEO, idleSeconds);
+        std::lock_guard lock(shared->mutex);
+        if (shared->stopping) {
+            ::close(descriptor);
+            return;
+        }
+        shared->connections.insert(descriptor);
+        ++shared->workers;
+        try {
+            std::thread([shared, descriptor] { serve(shared, descriptor); }).detach();
+        } catch (const std::system_error&) {
+            shared->connections.erase(descriptor);
+            --shared->workers;
+            ::close(descriptor);
+        }
+    }
+}
+
+void ControlServer::serve(const std::shared_ptr<Shared>& shared, int descriptor)
+{
+    if (const std::optional<std::string> request = ControlLine::readLine(descriptor)) {
+        auto reply = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> replied = reply->get_future();
+        bool asked = false;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->stopping) {
+                asked = QMetaObject::invokeMethod(
+                    shared->mainThread.get(),
+                    [reply = std::move(reply), answer = shared->answer, request = *request] { reply->set_value(answer(request)); },
+                    Qt::QueuedConnection);
+            }
+        }
+        if (asked) {
+            try {
+                ControlLine::writeLine(replied.get(), descriptor);
+            } catch (const std::future_error&) {
+                // The server stopped before the main thread came to this request.
+            }
+        }
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->connections.erase(descriptor);
+    ::close(descriptor);
+    --shared->workers;
+    shared->changed.notify_all();
+}
+
+bool ControlServer::isAnswering(const std::string& path)
+{
+    const std::optional<std::string> reply = ControlLine::ask(path, R"({"command":"status"})", std::chrono::seconds(5));
+    return reply && isObject(JsonText::read(*reply));
+}
+
+bool ControlServer::handOver(const std::string& path, const std::string& playlist)
+{
+    const std::string request = JsonText::compact(nlohmann::json{{"command", "open"}, {"path", playlist}});
+    const std::optional<std::string> reply = ControlLine::ask(path, request, std::chrono::seconds(20));
+    if (!reply)
+        return false;
+    const std::optional<nlohmann::json> value = JsonText::read(*reply);
+    if (!isObject(value))
+        return false;
+    const auto ok = value->find("ok");
+    return ok != value->end() && ok->is_boolean() && ok->get<bool>();
+}

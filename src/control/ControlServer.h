@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QObject;
+
+// The app's control socket: a Unix-domain stream socket, mode 0600, on which any program of the
+// same user sends one JSON request line per connection and gets one reply line back.
+//
+// An accept thread takes the connections; each connection is then read, and later answered, on
+// a thread of its own, so a client that never sends its line holds up nobody else. Only the
+// answering function runs on the thread that started the server (the app's main thread, which
+// must run a Qt event loop), one request at a time.
+//
+// Peers of another user are closed without a reply. A socket left behind by an earlier run is
+// replaced; one on which another instance still listens is left alone.
+class ControlServer {
+public:
+    // Turns the bytes of one request line (without its newline) into the bytes of the reply.
+    using Answer = std::function<std::string(std::string_view request)>;
+
+    // A server at `path`. Creates `folder` (mode 0700, with missing parents; errors ignored)
+    // first. None when another instance of this user answers at `path`, or socket, bind or
+    // listen fails.
+    static std::unique_ptr<ControlServer> listen(const std::string& path, const std::string& folder, Answer answer);
+
+    // Stops accepting, drops the connections not yet answered (their clients get no reply) and
+    // waits for the server's threads. Call on the thread that started the server.
+    ~ControlServer();
+    ControlServer(const ControlServer&) = delete;
+    ControlServer& operator=(const ControlServer&) = delete;
+
+    const std::string& path() const;
+
+    // Single instance: whether a server of this user answers at `path` right now (its reply to
+    // a "status" request is a JSON object).
+    static bool isAnswering(const std::string& path);
+    // Hands a playlist over to the instance at `path` (the request "open"); false when that
+    // instance could not be asked or refused.
+    static bool handOver(const std::string& path, const std::string& playlist);
+
+    // How long a connection may wait for its request line, or for its reply to be taken, before
+    // it is dropped.
+    static constexpr int idleSeconds = 60;
+    // The listening socket's backlog.
+    static constexpr int backlog = 16;
+
+private:
+    struct Shared;
+    ControlServer(std::string path, int listening, Answer answer);
+    void acceptConnections();
+    static void serve(const std::shared_ptr<Shared>& shared, int descriptor);
+
+    std::string m_path;
+    std::shared_ptr<Shared> m_shared;
+};

@@ -1,0 +1,236 @@
+#include "control/ControlLine.h"
+#include "control/ControlServer.h"
+#include "control/CoreApplication.h"
+#include "control/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A server whose answer tells which request it got, counting the requests on the main thread.
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        coreApplication();
+        path = folder / "home/control.sock";
+        server = ControlServer::listen(path, folder / "home", [this](std::string_view request) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            ++answered;
+            requests.emplace_back(request);
+            return "{\"got\":\"" + std::string(request) + "\"}";
+        });
+        ASSERT_TRUE(server);
+    }
+
+    // Runs `client` on its own thread while the main thread serves; gives its result.
+    template <typename Client>
+    auto whileServing(Client client) -> decltype(client())
+    {
+        auto result = std::async(std::launch::async, client);
+        EXPECT_TRUE(spinUntil([&] { return result.wait_for(0s) == std::future_status::ready; }));
+        return result.get();
+    }
+
+    // Connects, sends the bytes, ends its output when asked, and reads until the server closes.
+    static std::string exchangeRaw(const std::string& path, const std::string& bytes, bool endOutput)
+    {
+        ControlLine::Connection connection = ControlLine::connect(path, 20s);
+        if (!connection.isConnected())
+            return "(not connected)";
+        if (!bytes.empty())
+            ::send(connection.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (endOutput)
+            ::shutdown(connection.descriptor(), SHUT_WR);
+        std::string got;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(connection.descriptor(), buffer, sizeof buffer, 0)) > 0)
+            got.append(buffer, n);
+        return got;
+    }
+
+    ScratchFolder folder;
+    std::string path;
+    std::unique_ptr<ControlServer> server;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int answered = 0;
+    std::vector<std::string> requests;
+};
+
+}
+
+TEST_F(ServerTest, AnswersARequestOnTheMainThread)
+{
+    EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "{\"command\":\"status\"}", 20s); }),
+              "{\"got\":\"{\"command\":\"status\"}\"}");
+    EXPECT_EQ(answered, 1);
+}
+
+TEST_F(ServerTest, FramesEachConnectionAsOneRequestAndOneReply)
+{
+    struct Case {
+        const char* name;
+        std::string sent;
+        bool endOutput;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"two lines get one reply, then the close", "one\ntwo\n", false, "{\"got\":\"one\"}\n"},
+        {"an empty line is passed on", "\n", false, "{\"got\":\"\"}\n"},
+        {"a line without its newline", "[1,2]", true, "{\"got\":\"[1,2]\"}\n"},
+        {"nothing at all gets nothing", "", true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(whileServing([&] { return exchangeRaw(path, c.sent, c.endOutput); }), c.reply) << c.name;
+    EXPECT_EQ(requests, (std::vector<std::string>{"one", "", "[1,2]"}));
+}
+
+TEST_F(ServerTest, ReadsARequestLongerThanOneChunk)
+{
+    const std::string request(200000, 'r');
+    const std::string reply = whileServing([&] { return exchangeRaw(path, request + "\n", false); });
+    EXPECT_EQ(reply, "{\"got\":\"" + request + "\"}\n");
+}
+
+TEST_F(ServerTest, GivesTwoHundredConcurrentClientsEachItsOwnReply)
+{
+    constexpr int clients = 200;
+    std::atomic<int> right = 0;
+    std::atomic<int> done = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&, i] {
+            const std::string request = "{\"n\":" + std::to_string(i) + "}";
+            if (ControlLine::ask(path, request, 30s) == "{\"got\":\"" + request + "\"}")
+                ++right;
+            ++done;
+        });
+    }
+    EXPECT_TRUE(spinUntil([&] { return done == clients; }, 60s));
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(right, clients);
+    EXPECT_EQ(answered, clients);
+}
+
+TEST_F(ServerTest, ASilentClientHoldsUpNobody)
+{
+    ControlLine::Connection silent = ControlLine::connect(path, 20s);
+    ASSERT_TRUE(silent.isConnected());
+    ControlLine::Connection halfway = ControlLine::connect(path, 20s);
+    ASSERT_TRUE(halfway.isConnected());
+    ::send(halfway.descriptor(), "{\"comm", 6, MSG_NOSIGNAL);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "x", 20s); }), "{\"got\":\"x\"}");
+    // The server still ends with both waiting.
+}
+
+TEST_F(ServerTest, TheSocketFileIsTheOwnersOnly)
+{
+    struct stat attributes;
+    ASSERT_EQ(::stat(path.c_str(), &attributes), 0);
+    EXPECT_TRUE(S_ISSOCK(attributes.st_mode));
+    EXPECT_EQ(attributes.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((folder / "home").c_str(), &attributes), 0);
+    EXPECT_EQ(attributes.st_mode & 0777, 0700u);
+}
+
+TEST_F(ServerTest, ALiveSocketIsNeverTakenOver)
+{
+    EXPECT_EQ(ControlServer::listen(path, folder / "home", [](std::string_view) { return std::string("second"); }), nullptr);
+    EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "first?", 20s); }), "{\"got\":\"first?\"}");
+}
+
+TEST_F(ServerTest, ItsEndLeavesNoThreadWaiting)
+{
+    ControlLine::Connection silent = ControlLine::connect(path, 20s);
+    ASSERT_TRUE(silent.isConnected());
+    // A request that reaches the server but never the main thread: the client gets no reply.
+    auto pending = std::async(std::launch::async, [&] { return ControlLine::ask(path, "late", 20s); });
+    std::this_thread::sleep_for(100ms);
+    server.reset();
+    EXPECT_EQ(pending.get(), std::nullopt);
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(ControlLine::connect(path, 1s).outcome(), ControlLine::Connection::Outcome::nobody);
+}
+
+TEST(ControlServer, ReplacesASocketFileLeftBehind)
+{
+    coreApplication();
+    ScratchFolder folder;
+    const std::string path = folder / "control.sock";
+    std::ofstream(path) << "left behind";
+    auto server = ControlServer::listen(path, folder.path(), [](std::string_view) { return std::string("{}"); });
+    ASSERT_TRUE(server);
+    auto reply = std::async(std::launch::async, [&] { return ControlServer::isAnswering(path); });
+    EXPECT_TRUE(spinUntil([&] { return reply.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_TRUE(reply.get());
+}
+
+TEST(ControlServer, CannotListenWhereNoFolderCanBeMade)
+{
+    coreApplication();
+    ScratchFolder folder;
+    std::ofstream(folder / "file") << "not a folder";
+    EXPECT_EQ(ControlServer::listen(folder / "file/control.sock", folder / "file", [](std::string_view) { return std::string(); }),
+              nullptr);
+}
+
+TEST(ControlServer, NobodyAnswersWhereNoServerIs)
+{
+    ScratchFolder folder;
+    EXPECT_FALSE(ControlServer::isAnswering(folder / "control.sock"));
+    EXPECT_FALSE(ControlServer::handOver(folder / "control.sock", "/tmp/a.yaml"));
+}
+
+// What a client of another user gets: 0 connected and answered, 1 refused at connect, 2 connected
+// and closed without a reply. Runs in a forked child as `uid`; only async-signal-safe calls.
+static int tryAsAnotherUser(const std::string& path, uid_t uid)
+{
+    const sockaddr_un record = ControlLine::address(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(9);
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0)
+            ::_exit(1);
+        const char request[] = "{\"command\":\"status\"}\n";
+        (void)!::write(descriptor, request, sizeof request - 1);
+        char buffer[64];
+        ::_exit(::read(descriptor, buffer, sizeof buffer) > 0 ? 0 : 2);
+    }
+    int status = -1;
+    spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ServerTest, AnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod((folder / "home").c_str(), 0755);
+    // The file's mode keeps the other user out...
+    EXPECT_EQ(tryAsAnotherUser(path, 65534), 1);
+    // ...and were it opened, the peer check would close the connection without a reply.
+    ::chmod(path.c_str(), 0666);
+    EXPECT_EQ(tryAsAnotherUser(path, 65534), 2);
+    EXPECT_EQ(answered, 0);
+    // The owner is still served.
+    EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "me", 20s); }), "{\"got\":\"me\"}");
+}
