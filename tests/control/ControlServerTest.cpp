@@ -210,7 +210,8 @@ static int tryAsAnotherUser(const std::string& path, uid_t uid)
         if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0)
             ::_exit(1);
         const char request[] = "{\"command\":\"status\"}\n";
-        (void)!::write(descriptor, request, sizeof request - 1);
+        // The server may have closed already: no SIGPIPE for that.
+        (void)!::send(descriptor, request, sizeof request - 1, MSG_NOSIGNAL);
         char buffer[64];
         ::_exit(::read(descriptor, buffer, sizeof buffer) > 0 ? 0 : 2);
     }
