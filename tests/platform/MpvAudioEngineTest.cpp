@@ -98,6 +98,7 @@ TEST_F(MpvAudioEngineTest, everySeekCompletesExactlyOnce)
     engine.play(1);
     ASSERT_TRUE(waitUntil([&] { return calls[0] == 1; }));
     EXPECT_TRUE(results[0]);
+    reports.clear();
     ASSERT_TRUE(waitUntil([&] { return !reports.empty(); }));
     EXPECT_GE(reports.front(), 2.0);
 

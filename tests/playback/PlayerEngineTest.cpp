@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -56,19 +57,14 @@ TEST_F(PlayerEngineTest, aShortTrackPlaysToItsEndAndTheNextOneStarts)
     const Track one = recording("one.wav", 1);
     const Track two = recording("two.wav", 1);
     player.use(playlist({one, two}), true);
-    double lastTimeOfOne = 0;
-    QObject::connect(&player, &Player::timeChanged, [&] {
-        if (player.isCurrent(one))
-            lastTimeOfOne = std::max(lastTimeOfOne, player.time());
-    });
+    const auto started = std::chrono::steady_clock::now();
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.isCurrent(two); }));
     EXPECT_TRUE(player.isHeard(one));
     EXPECT_EQ(player.moves(), 1);
     EXPECT_TRUE(player.isPlaying());
-    // The first track stayed current until its audio had played (the last time reports of a
-    // 1 s track come after 0.75 s), so its end was not cut off.
-    EXPECT_GT(lastTimeOfOne, 0.7);
+    // The first track stayed current until all of its second had been played out.
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 0.95);
     ASSERT_TRUE(waitUntil([&] { return player.isWaitingForNext(); }));
     EXPECT_TRUE(player.isCurrent(two));
     EXPECT_FALSE(player.isPlaying());
@@ -106,9 +102,11 @@ TEST_F(PlayerEngineTest, aSeekRightAfterAStartLands)
     player.choose(one);
     player.seek(4);
     EXPECT_DOUBLE_EQ(player.time(), 4);
-    // The reports that follow go on from the target, not from the start.
+    // The time never falls back towards the start: the reports go on from the target.
+    double lowest = player.time();
+    QObject::connect(&player, &Player::timeChanged, [&] { lowest = std::min(lowest, player.time()); });
     ASSERT_TRUE(waitUntil([&] { return player.time() > 4.3; }));
-    EXPECT_LT(player.time(), 5.5);
+    EXPECT_GE(lowest, 4);
     player.pause();
     EXPECT_NEAR(player.places().at(one.sourceKey()).at, player.time(), 1e-9);
 }
@@ -128,8 +126,10 @@ TEST_F(PlayerEngineTest, aTrackStartsAtItsRememberedPlace)
     EXPECT_GT(kept, 5.2);
     player.choose(one);
     EXPECT_DOUBLE_EQ(player.time(), kept);
+    double lowest = kept;
+    QObject::connect(&player, &Player::timeChanged, [&] { lowest = std::min(lowest, player.time()); });
     ASSERT_TRUE(waitUntil([&] { return player.time() > kept + 0.2; }));
-    EXPECT_LT(player.time(), kept + 2);
+    EXPECT_GE(lowest, kept - 0.01);
 }
 
 TEST_F(PlayerEngineTest, aFileThatIsNotAudioIsMarkedBrokenAndPlaybackPauses)
