@@ -500,6 +500,23 @@ TEST_F(PlayerRules, timeReports)
     EXPECT_DOUBLE_EQ(p.time(), 60.25);
 }
 
+TEST_F(PlayerRules, whilePlayingThePlaceIsKeptAtMostOnceInFiveSeconds)
+{
+    Player& p = make();
+    const Track a = file("a.wav", 100);
+    p.use(playlist({a}), true);
+    p.choose(a);
+    engine->report(1);
+    EXPECT_EQ(p.places().count(a.sourceKey()), 0u);
+    waitUntil([] { return false; }, 5.1);
+    engine->report(6.1);
+    EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{6.1, false}));
+    engine->report(6.35);
+    EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{6.1, false}));
+    p.pause();
+    EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{6.35, false}));
+}
+
 // --- seeking -------------------------------------------------------------------------------
 
 TEST_F(PlayerRules, seekTargets)
@@ -832,6 +849,18 @@ TEST_F(PlayerRules, theFirstSaveCreatesAPrivateHomeFolder)
     const auto again = PlacesFile::read(nested + "/places.json");
     ASSERT_EQ(again.places.size(), 1u);
     EXPECT_EQ(again.places[0].first, "/c.wav");
+}
+
+TEST_F(PlayerRules, aWriteThatCannotReplaceTheFileLeavesNothingBehind)
+{
+    const std::string blocked = home + "/places.json";
+    std::filesystem::create_directories(blocked + "/inside");
+    EXPECT_FALSE(PlacesFile::write(home, blocked, {{"/a.wav", {2, false}}}));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home))
+        entries += entry.path().filename().string().rfind("places.json", 0) == 0;
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
 }
 
 }
