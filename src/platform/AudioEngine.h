@@ -16,7 +16,9 @@
  * An engine belongs to the thread that created it (the main thread in the app) and is used
  * only there. Every signal is emitted on that thread, from its event loop: never from inside
  * one of the calls below, so a caller never re-enters itself. Work the library does on other
- * threads reaches the owner only as queued calls.
+ * threads reaches the owner only as queued calls. The engine may be called from inside its
+ * own signals, but not destroyed there (use deleteLater()); its owner destroys it, and with
+ * it every report still on its way.
  *
  * Items and their identity
  * ------------------------
