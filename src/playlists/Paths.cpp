@@ -58,22 +58,46 @@ std::string absolute(std::string_view path, std::string_view base)
 {
     if (!path.empty() && path.front() == '/')
         return std::string(path);
-    std::string result(base);
+    std::string result;
+    result.reserve(base.size() + 1 + path.size());
+    result += base;
     if (result.empty() || result.back() != '/')
         result += '/';
     result += path;
     return result;
 }
 
-std::string standardized(std::string_view absolutePath)
+namespace {
+
+bool isStandard(std::string_view path)
 {
+    if (path.empty() || path.front() != '/')
+        return false;
+    if (path.size() > 1 && path.back() == '/')
+        return false;
+    for (std::size_t slash = 0; slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+        const std::string_view rest = path.substr(slash + 1);
+        if (rest.substr(0, 1) == "/" || rest == "." || rest.substr(0, 2) == "./" || rest == ".." ||
+            rest.substr(0, 3) == "../")
+            return false;
+    }
+    return true;
+}
+
+}
+
+std::string standardized(std::string absolutePath)
+{
+    if (isStandard(absolutePath))
+        return absolutePath;
+    const std::string_view path = absolutePath;
     std::vector<std::string_view> kept;
     std::size_t start = 0;
-    while (start <= absolutePath.size()) {
-        auto end = absolutePath.find('/', start);
+    while (start <= path.size()) {
+        auto end = path.find('/', start);
         if (end == std::string_view::npos)
-            end = absolutePath.size();
-        const std::string_view component = absolutePath.substr(start, end - start);
+            end = path.size();
+        const std::string_view component = path.substr(start, end - start);
         if (component == "..") {
             if (!kept.empty())
                 kept.pop_back();

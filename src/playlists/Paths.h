@@ -23,7 +23,7 @@ std::string absolute(std::string_view path, std::string_view base);
 
 // Empty and "." components removed, each ".." removing the component before it (".." at the
 // root stays at the root); no trailing "/". Only for absolute paths.
-std::string standardized(std::string_view absolutePath);
+std::string standardized(std::string absolutePath);
 
 // The part after the last "/", a trailing "/" ignored.
 std::string lastComponent(std::string_view path);

@@ -134,6 +134,7 @@ std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::st
         fail(tracksNotAList, list);
 
     std::vector<Track> run;
+    run.reserve(list->elements.size());
     const auto closeRun = [&] {
         if (run.size() == 1) {
             items.push_back({std::move(run.front())});

@@ -67,7 +67,7 @@ bool isNull(const Yaml::Node* node)
 {
     if (!node || node->kind != Yaml::Kind::scalar || node->scalarStyle != Yaml::ScalarStyle::plain)
         return false;
-    const std::string& text = node->text;
+    const std::string_view text = node->text;
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
 }
 
@@ -92,21 +92,25 @@ std::optional<Fields> Fields::of(const Yaml::Node* node)
 {
     if (!node || node->kind != Yaml::Kind::mapping)
         return std::nullopt;
-    Fields fields;
-    fields.m_entries.reserve(node->pairs.size());
-    for (const Yaml::Pair& pair : node->pairs) {
-        if (pair.key->kind == Yaml::Kind::scalar)
-            fields.m_entries.push_back({lowerCased(pair.key->text), pair.key, pair.value});
-    }
-    return fields;
+    return Fields(node);
 }
 
-const Fields::Entry* Fields::find(NameList names) const
+std::vector<Fields::Entry> Fields::entries() const
+{
+    std::vector<Entry> list;
+    for (const Yaml::Pair& pair : m_mapping->pairs) {
+        if (pair.key->kind == Yaml::Kind::scalar)
+            list.push_back({lowerCased(pair.key->text), pair.key, pair.value});
+    }
+    return list;
+}
+
+const Yaml::Pair* Fields::find(NameList names) const
 {
     for (std::string_view name : names) {
-        for (const Entry& entry : m_entries) {
-            if (entry.name == name)
-                return &entry;
+        for (const Yaml::Pair& pair : m_mapping->pairs) {
+            if (pair.key->kind == Yaml::Kind::scalar && equalIgnoringCase(pair.key->text, name))
+                return &pair;
         }
     }
     return nullptr;
@@ -114,14 +118,14 @@ const Fields::Entry* Fields::find(NameList names) const
 
 const Yaml::Node* Fields::value(NameList names) const
 {
-    const Entry* entry = find(names);
-    return entry ? entry->value : nullptr;
+    const Yaml::Pair* pair = find(names);
+    return pair ? pair->value : nullptr;
 }
 
 const Yaml::Node* Fields::key(NameList names) const
 {
-    const Entry* entry = find(names);
-    return entry ? entry->key : nullptr;
+    const Yaml::Pair* pair = find(names);
+    return pair ? pair->key : nullptr;
 }
 
 std::optional<std::string> Fields::text(NameList names) const

@@ -63,11 +63,14 @@ public:
     // true, yes, on / false, no, off in any case; none for anything else.
     std::optional<bool> flag(NameList names) const;
 
-    const std::vector<Entry>& entries() const { return m_entries; }
+    // Every entry in document order. Lookups never build this list: they compare the keys'
+    // texts case-insensitively in place, which keeps reading a large playlist cheap.
+    std::vector<Entry> entries() const;
 
 private:
-    const Entry* find(NameList names) const;
-    std::vector<Entry> m_entries;
+    explicit Fields(const Yaml::Node* mapping) : m_mapping(mapping) { }
+    const Yaml::Pair* find(NameList names) const;
+    const Yaml::Node* m_mapping;
 };
 
 // Whether a mapping has a key with one of these names (any value, null included), without

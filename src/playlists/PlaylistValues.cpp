@@ -140,8 +140,9 @@ Source source(std::string_view text, std::string_view folder)
         if (auto path = fileURLPath(text.substr(7)))
             return Source::file(std::move(*path));
     }
-    const std::string expanded = Paths::expandTilde(text);
-    return Source::file(Paths::standardized(Paths::absolute(expanded, folder)));
+    if (!text.empty() && text.front() == '~')
+        return Source::file(Paths::standardized(Paths::absolute(Paths::expandTilde(text), folder)));
+    return Source::file(Paths::standardized(Paths::absolute(text, folder)));
 }
 
 std::string fileTitle(std::string_view text)

@@ -32,8 +32,17 @@ TextLines::TextLines(std::string_view text) : m_text(text)
 
 int TextLines::lineIndexOfCharacter(std::size_t characterIndex) const
 {
+    const std::size_t lines = m_lineStartCharacters.size();
+    if (m_lineStartCharacters[m_hint] <= characterIndex) {
+        for (std::size_t step = 0; step < 4; ++step) {
+            if (m_hint + 1 == lines || characterIndex < m_lineStartCharacters[m_hint + 1])
+                return static_cast<int>(m_hint);
+            ++m_hint;
+        }
+    }
     const auto after = std::upper_bound(m_lineStartCharacters.begin(), m_lineStartCharacters.end(), characterIndex);
-    return static_cast<int>(after - m_lineStartCharacters.begin()) - 1;
+    m_hint = static_cast<std::size_t>(after - m_lineStartCharacters.begin()) - 1;
+    return static_cast<int>(m_hint);
 }
 
 int TextLines::lineOfCharacter(std::size_t characterIndex) const

@@ -35,6 +35,8 @@ private:
     std::vector<std::size_t> m_lineStartCharacters;  // character index where each line starts
     std::vector<std::size_t> m_lineStartBytes;       // byte offset where each line starts
     std::size_t m_characters = 0;
+    // Positions are asked for almost in text order: the last line found is the first guess.
+    mutable std::size_t m_hint = 0;
 };
 
 }

@@ -5,6 +5,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -27,9 +28,9 @@ std::string positioned(Position at, std::string_view kind, std::string_view prob
 }
 
 // What a key looks like in an error message: its first line, cut short.
-std::string shown(const std::string& text)
+std::string shown(std::string_view text)
 {
-    std::string first = text.substr(0, text.find('\n'));
+    std::string first(text.substr(0, text.find('\n')));
     if (first.size() > 60) {
         first.resize(60);
         while (!first.empty() && (static_cast<unsigned char>(first.back()) & 0xC0) == 0x80)
@@ -43,6 +44,19 @@ std::string shown(const std::string& text)
 
 // A byte order mark is not counted as a character of the first line, so that columns still give
 // the indentation of what is written there.
+// Moves the children waiting on a scratch stack from `first` on into the Document's pool.
+template <typename T>
+Children<T> keep(Pool<T>& pool, std::vector<T>& open, std::size_t first)
+{
+    const std::size_t count = open.size() - first;
+    if (count == 0)
+        return {};
+    T* kept = pool.take(count);
+    std::copy(open.begin() + static_cast<std::ptrdiff_t>(first), open.end(), kept);
+    open.resize(first);
+    return Children<T>(kept, count);
+}
+
 std::string_view withoutByteOrderMark(std::string_view text)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -65,11 +79,14 @@ public:
     Document run();
 
 private:
+    // One open collection. Its children wait on the shared scratch stacks from `first` on, and
+    // move into the Document when it ends (collections close in the reverse order they open).
     struct Frame {
         Node* node = nullptr;
+        std::size_t first = 0;
         std::string anchor;
         const Node* pendingKey = nullptr;
-        std::unordered_set<std::string_view> keys;  // filled only once a mapping grows large
+        std::unique_ptr<std::unordered_set<std::string_view>> keys;  // made only once a mapping grows large
         int lastLine = 0;
     };
 
@@ -90,6 +107,8 @@ private:
     TextLines m_lines;
     Document m_document;
     std::vector<Frame> m_stack;
+    std::vector<const Node*> m_openElements;
+    std::vector<Pair> m_openPairs;
     std::unordered_map<std::string, const Node*> m_anchors;
     bool m_haveRoot = false;
 };
@@ -131,7 +150,7 @@ void Composer::failAt(std::size_t characterIndex, std::string_view problem) cons
 
 Node& Composer::make(Kind kind, const yaml_mark_t& start)
 {
-    Node& node = m_document.m_nodes.emplace_back();
+    Node& node = *m_document.m_nodes.take(1);
     node.kind = kind;
     const Position at = m_lines.atCharacter(start.index);
     node.line = at.line;
@@ -182,9 +201,8 @@ void Composer::attach(const Node* node, int occurrenceLastLine)
     }
     Frame& parent = m_stack.back();
     parent.lastLine = std::max(parent.lastLine, occurrenceLastLine);
-    Node& collection = *parent.node;
-    if (collection.kind == Kind::sequence) {
-        collection.elements.push_back(node);
+    if (parent.node->kind == Kind::sequence) {
+        m_openElements.push_back(node);
         return;
     }
     if (!parent.pendingKey) {
@@ -194,31 +212,37 @@ void Composer::attach(const Node* node, int occurrenceLastLine)
     const Node* key = parent.pendingKey;
     parent.pendingKey = nullptr;
     if (key->kind == Kind::scalar) {
+        const auto pairs = std::span<const Pair>(m_openPairs).subspan(parent.first);
         bool repeated = false;
         constexpr std::size_t smallMapping = 8;
-        if (collection.pairs.size() < smallMapping) {
-            for (const Pair& pair : collection.pairs)
+        if (pairs.size() < smallMapping) {
+            for (const Pair& pair : pairs)
                 repeated = repeated || (pair.key->kind == Kind::scalar && pair.key->text == key->text);
         } else {
-            if (parent.keys.empty()) {
-                for (const Pair& pair : collection.pairs) {
+            if (!parent.keys) {
+                parent.keys = std::make_unique<std::unordered_set<std::string_view>>();
+                for (const Pair& pair : pairs) {
                     if (pair.key->kind == Kind::scalar)
-                        parent.keys.insert(pair.key->text);
+                        parent.keys->insert(pair.key->text);
                 }
             }
-            repeated = !parent.keys.insert(key->text).second;
+            repeated = !parent.keys->insert(key->text).second;
         }
         if (repeated)
             throw Error("duplicate key \"" + shown(key->text) + "\": a mapping holds each key only once");
     }
-    collection.pairs.push_back({key, node});
+    m_openPairs.push_back({key, node});
 }
 
 void Composer::scalar(const yaml_event_t& event)
 {
     const auto& data = event.data.scalar;
     Node& node = make(Kind::scalar, event.start_mark);
-    node.text.assign(reinterpret_cast<const char*>(data.value), data.length);
+    if (data.length > 0) {
+        char* text = m_document.m_texts.take(data.length);
+        std::copy(data.value, data.value + data.length, text);
+        node.text = std::string_view(text, data.length);
+    }
     switch (data.style) {
     case YAML_SINGLE_QUOTED_SCALAR_STYLE: node.scalarStyle = ScalarStyle::singleQuoted; break;
     case YAML_DOUBLE_QUOTED_SCALAR_STYLE: node.scalarStyle = ScalarStyle::doubleQuoted; break;
@@ -280,7 +304,9 @@ void Composer::startCollection(Kind kind, const yaml_event_t& event, const char*
     node.style = flow ? CollectionStyle::flow : CollectionStyle::block;
     Frame frame;
     frame.node = &node;
-    frame.anchor = anchor ? anchor : "";
+    frame.first = kind == Kind::sequence ? m_openElements.size() : m_openPairs.size();
+    if (anchor)
+        frame.anchor = anchor;
     frame.lastLine = node.line;
     m_stack.push_back(std::move(frame));
 }
@@ -290,6 +316,13 @@ void Composer::endCollection(const yaml_event_t& event)
     Frame frame = std::move(m_stack.back());
     m_stack.pop_back();
     Node& node = *frame.node;
+    if (node.kind == Kind::sequence) {
+        node.elements = keep(m_document.m_elements, m_openElements, frame.first);
+    } else {
+        if (frame.pendingKey)  // a key whose value never came; libyaml does not let this happen
+            m_openPairs.push_back({frame.pendingKey, frame.pendingKey});
+        node.pairs = keep(m_document.m_pairs, m_openPairs, frame.first);
+    }
     node.lastLine = frame.lastLine;
     if (node.style == CollectionStyle::flow)
         node.lastLine = std::max(node.lastLine, lineBefore(event.end_mark, event.start_mark));

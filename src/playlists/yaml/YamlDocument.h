@@ -2,7 +2,7 @@
 
 #include "playlists/yaml/YamlNode.h"
 
-#include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +35,32 @@ public:
 // Collections nested deeper than this are refused.
 inline constexpr int maximumDepth = 256;
 
+// Hands out runs of T from large chunks that never move: one allocation serves thousands of
+// nodes, texts or children, which is most of what composing a large text would otherwise cost.
+template <typename T>
+class Pool {
+public:
+    T* take(std::size_t count)
+    {
+        if (count > m_left) {
+            const std::size_t size = count > chunk ? count : chunk;
+            m_chunks.push_back(std::make_unique<T[]>(size));
+            m_free = m_chunks.back().get();
+            m_left = size;
+        }
+        T* first = m_free;
+        m_free += count;
+        m_left -= count;
+        return first;
+    }
+
+private:
+    static constexpr std::size_t chunk = 16384 / sizeof(T) > 64 ? 16384 / sizeof(T) : 64;
+    std::vector<std::unique_ptr<T[]>> m_chunks;
+    T* m_free = nullptr;
+    std::size_t m_left = 0;
+};
+
 class Document {
 public:
     Document() = default;
@@ -48,7 +74,10 @@ public:
 
 private:
     friend class Composer;
-    std::deque<Node> m_nodes;  // a deque never moves its elements, so nodes can point at nodes
+    Pool<Node> m_nodes;
+    Pool<char> m_texts;
+    Pool<const Node*> m_elements;
+    Pool<Pair> m_pairs;
     const Node* m_root = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace Yaml {
@@ -18,6 +20,16 @@ enum class Chomping { clip, strip, keep };
 enum class CollectionStyle { block, flow };
 
 struct Node;
+
+// A node's children: a view of storage that the Document owns (so composing a large text makes
+// no allocation per collection). Reads like a vector, and converts to one when a copy is wanted.
+template <typename T>
+class Children : public std::span<const T> {
+public:
+    Children() = default;
+    Children(const T* first, std::size_t count) : std::span<const T>(first, count) { }
+    operator std::vector<T>() const { return std::vector<T>(this->begin(), this->end()); }
+};
 
 struct Pair {
     const Node* key = nullptr;
@@ -48,15 +60,16 @@ struct Node {
     // or its closing bracket. Comments and blank lines that follow a node are never part of it.
     int lastLine = 0;
 
-    // Scalars: the text after unquoting, escapes and folding, exactly as YAML gives it.
-    std::string text;
+    // Scalars: the text after unquoting, escapes and folding, exactly as YAML gives it (it may
+    // hold NUL bytes). It lives in the Document, like the node itself.
+    std::string_view text;
     ScalarStyle scalarStyle = ScalarStyle::plain;
     Chomping chomping = Chomping::clip;
 
     // Sequences and mappings.
     CollectionStyle style = CollectionStyle::block;
-    std::vector<const Node*> elements;  // a sequence's elements in order
-    std::vector<Pair> pairs;            // a mapping's pairs in document order (keys unique)
+    Children<const Node*> elements;  // a sequence's elements in order
+    Children<Pair> pairs;            // a mapping's pairs in document order (keys unique)
 
     bool isScalar() const { return kind == Kind::scalar; }
     bool isSequence() const { return kind == Kind::sequence; }
