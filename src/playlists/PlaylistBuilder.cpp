@@ -25,6 +25,28 @@ bool isAlbum(const Yaml::Node* element)
     return hasKey(element, Names::tracks);
 }
 
+std::size_t sizeOf(const std::optional<std::string>& text)
+{
+    return text ? text->size() : 0;
+}
+
+}
+
+void Builder::spend(std::size_t bytes)
+{
+    if (bytes > m_textLeft) {
+        Failure failure{"This playlist is too large to read.", std::nullopt};
+        if (m_limitLine > 0)
+            failure.line = m_limitLine;
+        throw failure;
+    }
+    m_textLeft -= bytes;
+}
+
+void Builder::spend(const Track& track)
+{
+    spend(track.id.size() + track.title.size() + sizeOf(track.about) + track.source.key().size() +
+          sizeOf(track.section) + sizeOf(track.album));
 }
 
 std::optional<Playlist::Note> Builder::note(const Fields& fields)
@@ -52,6 +74,7 @@ Tint Builder::pencil(const Fields& fields, Tint otherwise)
     if (const auto tint = Tint::pencil(*written))
         return *tint;
     const Yaml::Node* value = fields.value(Names::color);
+    spend(written->size());
     m_warnings.push_back("Line " + std::to_string(value ? value->line : 0) + ": the color \"" + *written +
                          "\" is not a pencil the app knows or a hex value such as \"#818cf8\".");
     return otherwise;
@@ -102,8 +125,10 @@ Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint
 {
     if (element->kind == Yaml::Kind::scalar && !element->text.empty()) {
         // A loose track: the text is the path exactly as written (not trimmed, ~ and null are names).
-        return Track{id, fileTitle(element->text), std::nullopt, source(element->text, m_folder), std::nullopt,
-                     tint, section, album};
+        Track track{id, fileTitle(element->text), std::nullopt, source(element->text, m_folder), std::nullopt,
+                    tint, section, album};
+        spend(track);
+        return track;
     }
     const auto fields = Fields::of(element);
     if (!fields)
@@ -121,6 +146,7 @@ Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint
     track.tint = pencil(*fields, tint);
     track.section = section;
     track.album = album;
+    spend(track);
     return track;
 }
 
@@ -185,6 +211,8 @@ Playlist::Album Builder::album(const Fields& fields, const Yaml::Node* list, con
     album.label = fields.text(Names::label);
     album.about = fields.text(Names::about);
     album.note = note(fields);
+    spend(album.id.size() + sizeOf(album.title) + sizeOf(album.label) + sizeOf(album.about) +
+          (album.note ? sizeOf(album.note->label) + album.note->text.size() : 0));
     return album;
 }
 

@@ -15,6 +15,15 @@ class Builder {
 public:
     explicit Builder(std::string folder) : m_folder(std::move(folder)) { }
 
+    // Bounds the text that the reading may copy into tracks, albums and warnings: aliases let a
+    // few kilobytes name one long text a hundred thousand times. Past it, the reading fails
+    // with "This playlist is too large to read." on `line`.
+    void limitText(std::size_t bytes, int line)
+    {
+        m_textLeft = bytes;
+        m_limitLine = line;
+    }
+
     std::optional<Playlist::Note> note(const Fields& fields);
     Tint pencil(const Fields& fields, Tint otherwise);
     Playlist::Style style(const Fields& playlist);
@@ -33,8 +42,13 @@ private:
     Track track(const Yaml::Node* element, const std::string& id, Tint tint, const std::optional<std::string>& section,
                 const std::optional<std::string>& album);
 
+    void spend(std::size_t bytes);
+    void spend(const Track& track);
+
     std::string m_folder;
     std::vector<std::string> m_warnings;
+    std::size_t m_textLeft = static_cast<std::size_t>(-1);
+    int m_limitLine = 0;
 };
 
 }

@@ -174,6 +174,8 @@ Playlist parse(std::string_view text, const std::string& playlistPath)
     refuseHugePlaylists(root);
 
     Builder builder(folderOf(playlistPath));
+    // Far more than any playlist written by hand copies, however long its titles and paths.
+    builder.limitText(64 * 1024 * 1024 + 16 * text.size(), root->line);
     Playlist playlist;
     playlist.title = defaultTitle(playlistPath);
 

@@ -304,6 +304,28 @@ TEST(PlaylistReader, NestedAliasesAreRefusedCheaply)
     EXPECT_EQ(failureOf(albums).message, "A playlist holds at most 100000 tracks.");
 }
 
+TEST(PlaylistReader, AliasedLongTextsAreRefused)
+{
+    // One 8 KB title named by 90000 tracks would copy 720 MB of text.
+    std::string text = "t: &t " + std::string(8000, 'x') + "\nm: &m {file: a.m4a, title: *t}\nl: &l [";
+    for (int i = 0; i < 300; ++i)
+        text += i ? ",*m" : "*m";
+    text += "]\ns: &s {tracks: *l}\nsections: [";
+    for (int i = 0; i < 300; ++i)
+        text += i ? ",*s" : "*s";
+    text += "]\n";
+    EXPECT_LT(text.size(), 12u * 1024);
+    const auto failure = failureOf(text);
+    EXPECT_EQ(failure.message, "This playlist is too large to read.");
+    EXPECT_EQ(failure.line, 1);
+
+    // The same long title on a few tracks is just a long title.
+    const Playlist playlist = PlaylistReader::parse(
+        "t: &t " + std::string(8000, 'x') + "\ntracks:\n  - {file: a.m4a, title: *t}\n  - {file: b.m4a, title: *t}\n",
+        listPath);
+    EXPECT_EQ(playlist.tracks().size(), 2u);
+}
+
 class PlaylistReaderFiles : public ::testing::Test {
 protected:
     void SetUp() override
