@@ -1,9 +1,7 @@
-#include <cstdio>
+#include "selfcheck/SelfTest.h"
 
-// The --selftest entry of the app library. The self-check itself is not built yet; until it
-// is, the mode says so and fails, so that nobody mistakes it for a passing run.
-extern "C" __attribute__((visibility("default"))) int dorvale_selftest_main(int, char**)
+// The --selftest entry of the app library, run by the executable's --selftest branch.
+extern "C" __attribute__((visibility("default"))) int dorvale_selftest_main(int argc, char** argv)
 {
-    std::fputs("The self-check is not built yet.\n", stderr);
-    return 1;
+    return SelfTest::main(argc, argv);
 }

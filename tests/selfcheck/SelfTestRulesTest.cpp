@@ -1,0 +1,133 @@
+#include "selfcheck/SelfTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Report {
+    std::vector<std::pair<std::string, bool>> lines;
+    SelfTest::Rule rule()
+    {
+        return [this](const std::string& sentence, bool holds) { lines.emplace_back(sentence, holds); };
+    }
+    std::vector<std::string> broken() const
+    {
+        std::vector<std::string> sentences;
+        for (const auto& [sentence, holds] : lines)
+            if (!holds)
+                sentences.push_back(sentence);
+        return sentences;
+    }
+};
+
+TEST(SelfTestDocumentRules, EveryGroupReportsAllItsRulesAndAllHold)
+{
+    const std::vector<std::pair<void (*)(const SelfTest::Rule&), std::size_t>> groups{
+        {SelfTest::readerRules, 26}, {SelfTest::styleRules, 14}, {SelfTest::editorRules, 13}};
+    for (const auto& [group, count] : groups) {
+        Report report;
+        group(report.rule());
+        EXPECT_EQ(report.lines.size(), count);
+        EXPECT_EQ(report.broken(), std::vector<std::string>());
+    }
+}
+
+TEST(SelfTestDocumentRules, SentencesComeInTheirOrder)
+{
+    Report reader;
+    SelfTest::readerRules(reader.rule());
+    ASSERT_EQ(reader.lines.size(), 26u);
+    EXPECT_EQ(reader.lines.front().first, "a plain list of files is a playlist");
+    EXPECT_EQ(reader.lines[14].first, "a length can be written 5:32");
+    EXPECT_EQ(reader.lines.back().first, "YAML that cannot be read is refused, and the line is named");
+    Report editor;
+    SelfTest::editorRules(editor.rule());
+    ASSERT_EQ(editor.lines.size(), 13u);
+    EXPECT_EQ(editor.lines.back().first, "a list written in brackets is refused, not broken");
+}
+
+TEST(SelfTestDocumentRules, FailureIsTheReadersOwnAndNothingWhenTheTextReads)
+{
+    const auto refused = SelfTest::failure("tracks:\n  - title: Nothing here\n");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->line, 2);
+    EXPECT_FALSE(SelfTest::failure("- a.m4a\n"));
+    EXPECT_EQ(SelfTest::place(), "/tmp/series/playlist.yaml");
+}
+
+TEST(SelfTestReport, LinesAndSummary)
+{
+    EXPECT_EQ(SelfTest::ruleLine("a rule", true), "ok    a rule");
+    EXPECT_EQ(SelfTest::ruleLine("a rule", false), "FAIL  a rule");
+    EXPECT_EQ(SelfTest::summary(0, 76), "ALL RULES HOLD (76)");
+    EXPECT_EQ(SelfTest::summary(2, 76), "2 OF 76 RULES BROKE");
+    EXPECT_EQ(SelfTest::summary(1, 56), "1 OF 56 RULES BROKE");
+}
+
+class SelfTestBundle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dvs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::filesystem::create_directories(root / "bin");
+        std::filesystem::create_directories(root / "share" / "dorvale-player" / "icons");
+        touch(root / "bin" / "dorvale-player");
+        touch(root / "share" / "dorvale-player" / "icons" / "mark.png");
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    static void touch(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
+    bool holds() const { return SelfTest::holdsNoMedia((root / "bin" / "dorvale-player").string()); }
+
+    std::filesystem::path root;
+};
+
+TEST_F(SelfTestBundle, HoldsForTheAppsOwnFilesOnly)
+{
+    EXPECT_TRUE(holds());
+    // Whatever else lives under the prefix is not the app's.
+    std::filesystem::create_directories(root / "share" / "music");
+    touch(root / "share" / "music" / "song.mp3");
+    touch(root / "bin" / "list.yaml");
+    EXPECT_TRUE(holds());
+}
+
+TEST_F(SelfTestBundle, ARecordingOrPlaylistAnywhereInsideBreaksIt)
+{
+    for (const char* name : {"icons/.hidden/take.M4A", "stray.yml", "icons/deep/er/Sample.Wav", "x.aif"}) {
+        const auto path = root / "share" / "dorvale-player" / name;
+        std::filesystem::create_directories(path.parent_path());
+        touch(path);
+        EXPECT_FALSE(holds()) << name;
+        std::filesystem::remove(path);
+        EXPECT_TRUE(holds()) << name;
+    }
+}
+
+TEST_F(SelfTestBundle, AMissingShareFolderDoesNotHold)
+{
+    std::filesystem::remove_all(root / "share");
+    EXPECT_FALSE(holds());
+    EXPECT_FALSE(SelfTest::holdsNoMedia(""));
+}
+
+TEST(SelfTestFonts, ThePagesFacesAreInstalledHere)
+{
+    int argc = 1;
+    char name[] = "selfcheck_tests";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    EXPECT_TRUE(SelfTest::hasThePagesFonts());
+}
+
+}
