@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,6 +138,54 @@ TEST_F(SelfTestMode, AStrayPlaylistInTheAppsFolderBreaksTheBundleRuleAlone)
     std::ofstream(copy / "share" / "dorvale-player" / "stray.yml") << "- a.m4a\n";
     const auto result = selftest((copy / "bin" / "dorvale-player").string());
     expectOneBroken(result, "the app holds no recording and no playlist");
+    EXPECT_TRUE(leftNothingBehind());
+}
+
+}
+
+namespace {
+
+TEST_F(SelfTestMode, AnInterruptedRunLeavesNoFolderBehind)
+{
+    const fs::path temporary = scratch / "tmp";
+    const std::string tmpdir = "TMPDIR=" + temporary.string();
+    const std::string home = "DORVALE_PLAYER_HOME=" + (scratch / "home").string();
+    std::vector<std::string> environment{tmpdir, home};
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!text.starts_with("TMPDIR=") && !text.starts_with("DORVALE_PLAYER_HOME=") && !text.starts_with("DISPLAY="))
+            environment.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = ChildProcess::program();
+    std::string flag = "--selftest";
+    char* argv[] = {program.data(), flag.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Interrupted in the middle of the playback group, a player playing and every recording there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool recording = false;
+    while (!recording && std::chrono::steady_clock::now() < deadline) {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(temporary, ignored))
+            recording = recording || fs::exists(entry.path() / "four.wav");
+        if (!recording)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(recording);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_TRUE(leftNothingBehind());
 }
 

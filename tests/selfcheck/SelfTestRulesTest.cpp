@@ -1,4 +1,5 @@
 #include "selfcheck/SelfTest.h"
+#include "selfcheck/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,39 @@ TEST(SelfTestFonts, ThePagesFacesAreInstalledHere)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     EXPECT_TRUE(SelfTest::hasThePagesFonts());
+}
+
+}
+
+namespace {
+
+TEST(SelfTestFolder, IsTheRunsOwnAndGoesWithEverythingInIt)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "dvf-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path temporary = pattern;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    std::string path;
+    {
+        const SelfTest::TestFolder folder;
+        path = folder.path();
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), temporary);
+        EXPECT_EQ(std::filesystem::path(path).filename().string(), "dorvale-player-selftest-" + folder.uuid());
+        EXPECT_EQ(folder.uuid().size(), 36u);
+        EXPECT_EQ(folder.uuid(), QString::fromStdString(folder.uuid()).toUpper().toStdString());
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_FALSE(folder.makeRuntimeFolder().empty());
+        std::ofstream(folder.file("one.wav")) << "x";
+        std::ofstream(folder.file("runtime") + "/left.sock") << "x";
+        const SelfTest::TestFolder other;
+        EXPECT_NE(other.path(), path);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(temporary);
 }
 
 }
