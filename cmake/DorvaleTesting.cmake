@@ -3,6 +3,8 @@
 # One GoogleTest executable; every test runs muted, with Qt's offscreen platform, and never
 # touches the user's folders: the fixture in tests/support gives each test its own
 # DORVALE_PLAYER_HOME, and the environment below points the XDG folders into the build tree.
+# The session bus points nowhere, so that an app-side player never shows up in the desktop's
+# media controls; tests that need a bus start a private one themselves.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -22,5 +24,5 @@ function(dorvale_add_test name)
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
       LABELS "${ARG_LABELS}"
-      ENVIRONMENT "DORVALE_PLAYER_MUTED=1;QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${scratch}/state;XDG_CONFIG_HOME=${scratch}/config;XDG_DATA_HOME=${scratch}/data;DORVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR};DORVALE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+      ENVIRONMENT "DORVALE_PLAYER_MUTED=1;QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${scratch}/state;XDG_CONFIG_HOME=${scratch}/config;XDG_DATA_HOME=${scratch}/data;DBUS_SESSION_BUS_ADDRESS=unix:path=${scratch}/no-session-bus;DORVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR};DORVALE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -43,7 +43,9 @@ Player::Player(bool keeps, std::unique_ptr<AudioEngine> engine, LengthProbe::Mea
 
 Player::~Player()
 {
-    // The engine goes first, so none of its reports reaches a half-destroyed player.
+    // The engine and the media controls go first, so that none of their reports or commands
+    // reaches a half-destroyed player.
+    m_nowPlaying.reset();
     m_engine.reset();
 }
 
@@ -85,17 +87,66 @@ void Player::savePlaces()
     PlacesFile::write(Home::folder(), path, entries);
 }
 
-// Hooks for the desktop's media controls; a player that keeps nothing never touches them.
-void Player::tellTheSystem()
+// The desktop's media controls (its "Now Playing" display, media keys, headset buttons); a
+// player that keeps nothing never touches them. They are told only at the points where the
+// player calls this, never from the periodic time reports: they read the position live.
+void Player::tellTheSystem(bool afterSeek)
 {
-    if (!m_keeps)
+    if (!m_keeps || !m_nowPlaying)
         return;
+    if (!m_current) {
+        m_nowPlaying->clear();
+        return;
+    }
+    NowPlaying::Info info;
+    info.key = m_current->sourceKey();
+    info.title = m_current->title;
+    info.album = m_current->album ? m_current->album : m_current->section;
+    info.lengthSeconds = length(*m_current);
+    info.rate = m_speed;
+    m_nowPlaying->show(info, m_isPlaying ? NowPlaying::State::playing : NowPlaying::State::paused);
+    if (afterSeek)
+        m_nowPlaying->seeked(m_time);
 }
 
+// The controls' commands run the player's own operations, later, on the main thread; each is
+// answered before its action runs. Without a session bus there are none, silently.
 void Player::answerTheSystem()
 {
     if (!m_keeps)
         return;
+    m_nowPlaying = NowPlaying::onSessionBus([player = QPointer<Player>(this)] { return player ? player->m_time : 0.0; });
+    if (!m_nowPlaying)
+        return;
+    answer(NowPlaying::Command::togglePlayPause, [](Player& player) {
+        if (player.isPlaying())
+            player.pause();
+        else
+            player.play();
+    });
+    answer(NowPlaying::Command::play, [](Player& player) { player.play(); });
+    answer(NowPlaying::Command::pause, [](Player& player) { player.pause(); });
+    answer(NowPlaying::Command::next, [](Player& player) { player.next(); });
+    answer(NowPlaying::Command::previous, [](Player& player) { player.previous(); });
+    // A stop from the desktop only pauses: the track stays loaded, where it was left.
+    answer(NowPlaying::Command::stop, [](Player& player) { player.pause(); });
+    // The time is read when the skip runs, not when the command arrived.
+    m_nowPlaying->answerSkip([player = QPointer<Player>(this)](double seconds) {
+        if (player)
+            player->seek(player->time() + seconds);
+    });
+    m_nowPlaying->answerPosition([player = QPointer<Player>(this)](double seconds) {
+        if (player)
+            player->seek(seconds);
+    });
+}
+
+void Player::answer(NowPlaying::Command command, std::function<void(Player&)> action)
+{
+    m_nowPlaying->answer(command, [player = QPointer<Player>(this), action = std::move(action)] {
+        if (player)
+            action(*player);
+    });
 }
 
 // --- observable setters --------------------------------------------------------------------
@@ -305,7 +356,7 @@ void Player::seek(double seconds)
             return;
         player->m_seeksInFlight = std::max(0, player->m_seeksInFlight - 1);
         player->keepPlace();
-        player->tellTheSystem();
+        player->tellTheSystem(true);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AudioEngine.h"
 #include "platform/LengthProbe.h"
+#include "platform/NowPlaying.h"
 #include "playlists/FileStamp.h"
 #include "playlists/Playlist.h"
 #include "playlists/Track.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,8 +130,10 @@ private:
     void itemChanged();
     void storePlace(const std::string& key, Place place);
     void savePlaces();
-    void tellTheSystem();
+    // Tells the desktop's media controls what plays; `afterSeek`: a seek has just completed.
+    void tellTheSystem(bool afterSeek = false);
     void answerTheSystem();
+    void answer(NowPlaying::Command command, std::function<void(Player&)> action);
     void readPlaces();
     void readSpeedSetting();
 
@@ -162,4 +166,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastKept;
     // The places file could not be read or decoded: it is moved aside before the first save.
     bool m_setPlacesFileAside = false;
+    // The desktop's media controls: only for a player that keeps, and only when a session bus answers.
+    std::unique_ptr<NowPlaying> m_nowPlaying;
 };

@@ -1,0 +1,427 @@
+// The app's player in the desktop's media controls: MPRIS 2 on a private session bus, read and
+// driven by playerctl and dbus-send as the desktop would. The test starts its own bus: main()
+// runs the tests again inside dbus-run-session.
+#include "playback/FakeAudioEngine.h"
+#include "playback/Player.h"
+#include "playback/PlayerTestSupport.h"
+#include "playback/TestHome.h"
+#include "platform/MprisService.h"
+#include "platform/SilentRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace PlayerTestSupport;
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    QString out;
+};
+
+// Runs a desktop tool while the event loop goes on, so that the player can answer it.
+Ran run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Ran ran;
+    if (!process.waitForStarted(10'000)) {
+        ADD_FAILURE() << program.toStdString() << " did not start";
+        return ran;
+    }
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return ran;
+    }
+    ran.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    ran.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return ran;
+}
+
+QString playerctl(const QStringList& arguments)
+{
+    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=dorvale_player")} + arguments).out;
+}
+
+// A property as dbus-send prints it, with its D-Bus type ("variant int64 3000000").
+QString property(const QString& interface, const QString& name, const QString& service = MprisService::busName)
+{
+    return run(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + service,
+                MprisService::objectPath, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                QStringLiteral("string:") + interface, QStringLiteral("string:") + name})
+        .out;
+}
+
+QString playerProperty(const QString& name)
+{
+    return property(QStringLiteral("org.mpris.MediaPlayer2.Player"), name);
+}
+
+QStringList mprisNames()
+{
+    QStringList names;
+    for (const QString& name : QDBusConnection::sessionBus().interface()->registeredServiceNames().value())
+        if (name.startsWith(QStringLiteral("org.mpris.MediaPlayer2.")))
+            names << name;
+    return names;
+}
+
+// Watches, on a connection of its own, what the player announces.
+class Listener : public QObject {
+    Q_OBJECT
+
+public:
+    Listener() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listener")))
+    {
+        m_bus.connect(QString(), MprisService::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                      QStringLiteral("PropertiesChanged"), this,
+                      SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+        m_bus.connect(QString(), MprisService::objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                      QStringLiteral("Seeked"), this, SLOT(seekedTo(qlonglong)));
+    }
+    ~Listener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listener")); }
+
+    std::vector<QVariantMap> changes;
+    std::vector<qlonglong> seeks;
+
+    // The last announced value of a Player property.
+    QVariant last(const QString& name) const
+    {
+        for (auto each = changes.rbegin(); each != changes.rend(); ++each)
+            if (each->contains(name))
+                return each->value(name);
+        return {};
+    }
+
+public slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
+    {
+        if (interface == QStringLiteral("org.mpris.MediaPlayer2.Player"))
+            changes.push_back(changed);
+    }
+    void seekedTo(qlonglong position) { seeks.push_back(position); }
+
+private:
+    QDBusConnection m_bus;
+};
+
+QVariantMap demarshalled(const QVariant& value)
+{
+    if (value.canConvert<QDBusArgument>()) {
+        QVariantMap map;
+        value.value<QDBusArgument>() >> map;
+        return map;
+    }
+    return value.toMap();
+}
+
+class PlayerNowPlaying : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = TestHome::fresh();
+        folder = home + "/audio";
+        std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override
+    {
+        NowPlaying::setRaise({});
+        NowPlaying::setQuit({});
+    }
+
+    Track recording(const std::string& name, double seconds, std::optional<std::string> album = {},
+                    std::optional<std::string> section = {})
+    {
+        const std::string path = folder + "/" + name;
+        EXPECT_TRUE(SilentRecording::write(path, seconds));
+        age(path);
+        Track made = track(path);
+        made.title = name.substr(0, name.find('.'));
+        made.album = album;
+        made.section = section;
+        return made;
+    }
+
+    std::string home;
+    std::string folder;
+};
+
+TEST_F(PlayerNowPlaying, theAppsPlayerTakesItsNameWithWhoItIs)
+{
+    Player player(true, true);
+    EXPECT_EQ(mprisNames(), QStringList{MprisService::busName});
+    EXPECT_TRUE(run(QStringLiteral("playerctl"), {QStringLiteral("--list-all")}).out.split('\n').contains(QStringLiteral("dorvale_player")));
+
+    const QString root = QStringLiteral("org.mpris.MediaPlayer2");
+    EXPECT_TRUE(property(root, QStringLiteral("Identity")).endsWith(QStringLiteral("variant       string \"Dorvale Player\"")));
+    EXPECT_TRUE(property(root, QStringLiteral("DesktopEntry")).endsWith(QStringLiteral("string \"dorvale-player\"")));
+    EXPECT_TRUE(property(root, QStringLiteral("CanRaise")).endsWith(QStringLiteral("boolean true")));
+    EXPECT_TRUE(property(root, QStringLiteral("CanQuit")).endsWith(QStringLiteral("boolean true")));
+    EXPECT_TRUE(property(root, QStringLiteral("HasTrackList")).endsWith(QStringLiteral("boolean false")));
+
+    // Nothing is current yet: stopped, nothing shown.
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+    EXPECT_TRUE(playerProperty(QStringLiteral("Metadata")).endsWith(QStringLiteral("array [\n      ]")));
+    EXPECT_TRUE(playerProperty(QStringLiteral("Position")).endsWith(QStringLiteral("int64 0")));
+}
+
+TEST_F(PlayerNowPlaying, aNameAlreadyTakenGivesAnInstanceNameAndTheNameGoesWithThePlayer)
+{
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    ASSERT_TRUE(other.registerService(MprisService::busName));
+    {
+        Player player(true, true);
+        const QString instance = MprisService::busName + QStringLiteral(".instance") + QString::number(::getpid());
+        EXPECT_TRUE(mprisNames().contains(instance));
+        EXPECT_TRUE(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity"), instance)
+                        .endsWith(QStringLiteral("\"Dorvale Player\"")));
+    }
+    EXPECT_EQ(mprisNames(), QStringList{MprisService::busName});
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+}
+
+TEST_F(PlayerNowPlaying, aPlayerThatKeepsNothingRegistersNothing)
+{
+    Player player(false, true);
+    const Track one = recording("one.wav", 3);
+    player.use(playlist({one}), true);
+    player.choose(one);
+    ASSERT_TRUE(waitUntil([&] { return player.time() > 0.2; }));
+    EXPECT_TRUE(mprisNames().isEmpty());
+}
+
+TEST_F(PlayerNowPlaying, playerctlReadsWhatPlaysAndTheInformationFollowsThePlayer)
+{
+    Listener listener;
+    Player player(true, true);
+    const Track one = recording("one.wav", 3, std::string("An Album"), std::string("Side One"));
+    const Track two = recording("two.wav", 4, std::nullopt, std::string("Side Two"));
+    const Track three = recording("three.wav", 5);
+    player.use(playlist({one, two, three}), true);
+
+    player.choose(one);
+    ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("one"));
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("album")}), QStringLiteral("An Album"));
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("3000000"));
+    // The types the desktop expects: the track id an object path, the length 64-bit microseconds.
+    const QString metadata = playerProperty(QStringLiteral("Metadata"));
+    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:trackid\"\n            variant                object path \"/org/dorvale_player/track/t")))
+        << metadata.toStdString();
+    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:length\"\n            variant                int64 3000000")))
+        << metadata.toStdString();
+    EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1")));
+    // The position is read live, from the player's time.
+    ASSERT_TRUE(waitUntil([&] { return player.time() > 0.5; }));
+    const double position = playerctl({QStringLiteral("position")}).toDouble();
+    EXPECT_GT(position, 0.4);
+    EXPECT_LT(position, 3.01);
+
+    player.pause();
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+    EXPECT_EQ(listener.last(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+
+    // Another track: its title, and its section's title where it has no album.
+    player.next();
+    ASSERT_TRUE(waitUntil([&] { return player.lengths().count(two.sourceKey()) == 1; }));
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("two"));
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("album")}), QStringLiteral("Side Two"));
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+    ASSERT_TRUE(waitUntil([&] {
+        return demarshalled(listener.last(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")) == QStringLiteral("two");
+    }));
+    EXPECT_EQ(listener.last(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+
+    // A track with neither album nor section shows no album.
+    player.next();
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("three"));
+    EXPECT_FALSE(playerProperty(QStringLiteral("Metadata")).contains(QStringLiteral("xesam:album")));
+
+    // Stopped: nothing shown.
+    player.stop();
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+    EXPECT_TRUE(playerProperty(QStringLiteral("Metadata")).endsWith(QStringLiteral("array [\n      ]")));
+    ASSERT_TRUE(waitUntil([&] { return listener.last(QStringLiteral("PlaybackStatus")) == QStringLiteral("Stopped"); }));
+    EXPECT_TRUE(demarshalled(listener.last(QStringLiteral("Metadata"))).isEmpty());
+}
+
+TEST_F(PlayerNowPlaying, theLengthAppearsWhenTheRecordingIsReadyAndTheRateFollowsTheSpeed)
+{
+    Listener listener;
+    auto owned = std::make_unique<FakeAudioEngine>();
+    FakeAudioEngine* engine = owned.get();
+    Player player(true, std::move(owned), [](const std::string&) { return std::nullopt; });
+    Track one = track(folder + "/one.wav");
+    one.title = "one";
+    player.use(playlist({one}), true);
+    player.choose(one);
+    EXPECT_FALSE(playerProperty(QStringLiteral("Metadata")).contains(QStringLiteral("mpris:length")));
+    engine->becomeReady(42.5);
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("42500000"));
+    ASSERT_TRUE(waitUntil([&] {
+        return demarshalled(listener.last(QStringLiteral("Metadata"))).value(QStringLiteral("mpris:length")) == 42'500'000LL;
+    }));
+
+    player.setSpeed(1.5f);
+    EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1.5")));
+    ASSERT_TRUE(waitUntil([&] { return listener.last(QStringLiteral("Rate")) == 1.5; }));
+    // Paused, the rate stays the speed; the status says it is paused.
+    player.pause();
+    EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1.5")));
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+}
+
+TEST_F(PlayerNowPlaying, playerctlsCommandsReachThePlayer)
+{
+    Listener listener;
+    Player player(true, true);
+    const Track one = recording("one.wav", 10);
+    const Track two = recording("two.wav", 10);
+    player.use(playlist({one, two}), true);
+    player.choose(one);
+    ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
+
+    const auto command = [&](const QStringList& arguments) {
+        EXPECT_EQ(run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=dorvale_player")} + arguments).status, 0)
+            << arguments.join(' ').toStdString();
+    };
+
+    command({QStringLiteral("play-pause")});
+    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
+    command({QStringLiteral("play-pause")});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    command({QStringLiteral("pause")});
+    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
+    command({QStringLiteral("play")});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+
+    // Positions, absolute and relative, taken while paused so that the time stands still.
+    command({QStringLiteral("pause")});
+    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
+    command({QStringLiteral("position"), QStringLiteral("5")});
+    ASSERT_TRUE(waitUntil([&] { return player.time() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return !listener.seeks.empty() && listener.seeks.back() == 5'000'000; }));
+    command({QStringLiteral("position"), QStringLiteral("2+")});
+    ASSERT_TRUE(waitUntil([&] { return player.time() == 7; }));
+    command({QStringLiteral("position"), QStringLiteral("3.5-")});
+    ASSERT_TRUE(waitUntil([&] { return player.time() == 3.5; }));
+    ASSERT_TRUE(waitUntil([&] { return listener.seeks.back() == 3'500'000; }));
+    EXPECT_EQ(playerctl({QStringLiteral("position")}), QStringLiteral("3.500000"));
+    EXPECT_TRUE(player.isCurrent(one));
+
+    // Previous past the first 3 s returns to the start of the track.
+    command({QStringLiteral("previous")});
+    ASSERT_TRUE(waitUntil([&] { return player.time() == 0; }));
+    EXPECT_TRUE(player.isCurrent(one));
+
+    command({QStringLiteral("next")});
+    ASSERT_TRUE(waitUntil([&] { return player.isCurrent(two); }));
+    EXPECT_TRUE(player.isPlaying());
+    // Within the first 3 s, previous goes to the track before.
+    command({QStringLiteral("previous")});
+    ASSERT_TRUE(waitUntil([&] { return player.isCurrent(one); }));
+
+    // Stop only pauses: the track stays loaded.
+    command({QStringLiteral("stop")});
+    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
+    EXPECT_TRUE(player.isCurrent(one));
+    EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+}
+
+TEST_F(PlayerNowPlaying, aPositionMeantForAnotherTrackIsIgnored)
+{
+    auto owned = std::make_unique<FakeAudioEngine>();
+    FakeAudioEngine* engine = owned.get();
+    Player player(true, std::move(owned), [](const std::string&) { return std::nullopt; });
+    const Track one = track(folder + "/one.wav", 60);
+    player.use(playlist({one}), true);
+    player.choose(one);
+    const auto setPosition = [&](const QString& trackId) {
+        return run(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + MprisService::busName,
+                    MprisService::objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player.SetPosition"),
+                    QStringLiteral("objpath:") + trackId, QStringLiteral("int64:20000000")})
+            .status;
+    };
+    EXPECT_EQ(setPosition(QStringLiteral("/org/dorvale_player/track/t0000000000000000")), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine->seeks.empty());
+
+    const QString metadata = playerProperty(QStringLiteral("Metadata"));
+    const qsizetype at = metadata.indexOf(QStringLiteral("object path \"")) + 13;
+    const QString trackId = metadata.mid(at, metadata.indexOf('"', at) - at);
+    EXPECT_EQ(setPosition(trackId), 0);
+    ASSERT_TRUE(waitUntil([&] { return !engine->seeks.empty(); }));
+    EXPECT_EQ(engine->seeks.back(), 20);
+}
+
+TEST_F(PlayerNowPlaying, raiseAndQuitRunTheAppsHooks)
+{
+    Player player(true, true);
+    int raised = 0;
+    int quit = 0;
+    NowPlaying::setRaise([&] { ++raised; });
+    NowPlaying::setQuit([&] { ++quit; });
+    const auto call = [&](const QString& method) {
+        return run(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + MprisService::busName,
+                    MprisService::objectPath, QStringLiteral("org.mpris.MediaPlayer2.") + method})
+            .status;
+    };
+    EXPECT_EQ(call(QStringLiteral("Raise")), 0);
+    ASSERT_TRUE(waitUntil([&] { return raised == 1; }));
+    EXPECT_EQ(call(QStringLiteral("Quit")), 0);
+    ASSERT_TRUE(waitUntil([&] { return quit == 1; }));
+    EXPECT_EQ(raised, 1);
+}
+
+}
+
+// Runs the tests inside a private session bus of their own, never on the desktop's.
+int main(int argc, char** argv)
+{
+    std::vector<std::string> original(argv, argv + argc);
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (!std::getenv("DORVALE_TEST_PRIVATE_BUS")) {
+        ::setenv("DORVALE_TEST_PRIVATE_BUS", "1", 1);
+        char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0)
+            return 1;
+        std::vector<std::string> command{"dbus-run-session", "--", std::string(self, static_cast<std::size_t>(length))};
+        command.insert(command.end(), original.begin() + 1, original.end());
+        std::vector<char*> arguments;
+        for (std::string& each : command)
+            arguments.push_back(each.data());
+        arguments.push_back(nullptr);
+        ::execvp(arguments[0], arguments.data());
+        std::perror("dbus-run-session");
+        return 1;
+    }
+    TestHome::application();
+    return RUN_ALL_TESTS();
+}
+
+#include "PlayerNowPlayingTest.moc"
