@@ -60,14 +60,15 @@ QString playerctl(const QStringList& arguments)
     return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=dorvale_player")} + arguments).out;
 }
 
-// A property as dbus-send prints it, with its D-Bus type ("variant int64 3000000").
+// A property as dbus-send prints it, with its D-Bus type, each run of white space made one
+// space ("... variant int64 3000000").
 QString property(const QString& interface, const QString& name, const QString& service = MprisService::busName)
 {
     return run(QStringLiteral("dbus-send"),
                {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + service,
                 MprisService::objectPath, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                 QStringLiteral("string:") + interface, QStringLiteral("string:") + name})
-        .out;
+        .out.simplified();
 }
 
 QString playerProperty(const QString& name)
@@ -172,7 +173,7 @@ TEST_F(PlayerNowPlaying, theAppsPlayerTakesItsNameWithWhoItIs)
     EXPECT_TRUE(run(QStringLiteral("playerctl"), {QStringLiteral("--list-all")}).out.split('\n').contains(QStringLiteral("dorvale_player")));
 
     const QString root = QStringLiteral("org.mpris.MediaPlayer2");
-    EXPECT_TRUE(property(root, QStringLiteral("Identity")).endsWith(QStringLiteral("variant       string \"Dorvale Player\"")));
+    EXPECT_TRUE(property(root, QStringLiteral("Identity")).endsWith(QStringLiteral("variant string \"Dorvale Player\"")));
     EXPECT_TRUE(property(root, QStringLiteral("DesktopEntry")).endsWith(QStringLiteral("string \"dorvale-player\"")));
     EXPECT_TRUE(property(root, QStringLiteral("CanRaise")).endsWith(QStringLiteral("boolean true")));
     EXPECT_TRUE(property(root, QStringLiteral("CanQuit")).endsWith(QStringLiteral("boolean true")));
@@ -180,7 +181,7 @@ TEST_F(PlayerNowPlaying, theAppsPlayerTakesItsNameWithWhoItIs)
 
     // Nothing is current yet: stopped, nothing shown.
     EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
-    EXPECT_TRUE(playerProperty(QStringLiteral("Metadata")).endsWith(QStringLiteral("array [\n      ]")));
+    EXPECT_TRUE(playerProperty(QStringLiteral("Metadata")).endsWith(QStringLiteral("array [ ]")));
     EXPECT_TRUE(playerProperty(QStringLiteral("Position")).endsWith(QStringLiteral("int64 0")));
 }
 
@@ -226,9 +227,9 @@ TEST_F(PlayerNowPlaying, playerctlReadsWhatPlaysAndTheInformationFollowsThePlaye
     EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("3000000"));
     // The types the desktop expects: the track id an object path, the length 64-bit microseconds.
     const QString metadata = playerProperty(QStringLiteral("Metadata"));
-    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:trackid\"\n            variant                object path \"/org/dorvale_player/track/t")))
+    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:trackid\" variant object path \"/org/dorvale_player/track/t")))
         << metadata.toStdString();
-    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:length\"\n            variant                int64 3000000")))
+    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:length\" variant int64 3000000")))
         << metadata.toStdString();
     EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1")));
     // The position is read live, from the player's time.
@@ -260,7 +261,7 @@ TEST_F(PlayerNowPlaying, playerctlReadsWhatPlaysAndTheInformationFollowsThePlaye
     // Stopped: nothing shown.
     player.stop();
     EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
-    EXPECT_TRUE(playerProperty(QStringLiteral("Metadata")).endsWith(QStringLiteral("array [\n      ]")));
+    EXPECT_TRUE(playerProperty(QStringLiteral("Metadata")).endsWith(QStringLiteral("array [ ]")));
     ASSERT_TRUE(waitUntil([&] { return listener.last(QStringLiteral("PlaybackStatus")) == QStringLiteral("Stopped"); }));
     EXPECT_TRUE(demarshalled(listener.last(QStringLiteral("Metadata"))).isEmpty());
 }
