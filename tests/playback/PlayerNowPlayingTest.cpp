@@ -214,7 +214,8 @@ TEST_F(PlayerNowPlaying, playerctlReadsWhatPlaysAndTheInformationFollowsThePlaye
 {
     Listener listener;
     Player player(true, true);
-    const Track one = recording("one.wav", 3, std::string("An Album"), std::string("Side One"));
+    // Long enough to be still playing when a slow machine has run the first questions.
+    const Track one = recording("one.wav", 20, std::string("An Album"), std::string("Side One"));
     const Track two = recording("two.wav", 4, std::nullopt, std::string("Side Two"));
     const Track three = recording("three.wav", 5);
     player.use(playlist({one, two, three}), true);
@@ -224,19 +225,20 @@ TEST_F(PlayerNowPlaying, playerctlReadsWhatPlaysAndTheInformationFollowsThePlaye
     EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
     EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("one"));
     EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("album")}), QStringLiteral("An Album"));
-    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("3000000"));
+    EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("20000000"));
     // The types the desktop expects: the track id an object path, the length 64-bit microseconds.
     const QString metadata = playerProperty(QStringLiteral("Metadata"));
     EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:trackid\" variant object path \"/org/dorvale_player/track/t")))
         << metadata.toStdString();
-    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:length\" variant int64 3000000")))
+    EXPECT_TRUE(metadata.contains(QStringLiteral("string \"mpris:length\" variant int64 20000000")))
         << metadata.toStdString();
     EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1")));
     // The position is read live, from the player's time.
     ASSERT_TRUE(waitUntil([&] { return player.time() > 0.5; }));
     const double position = playerctl({QStringLiteral("position")}).toDouble();
     EXPECT_GT(position, 0.4);
-    EXPECT_LT(position, 3.01);
+    EXPECT_LT(position, 20.01);
+    EXPECT_TRUE(player.isCurrent(one));
 
     player.pause();
     EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
@@ -296,8 +298,9 @@ TEST_F(PlayerNowPlaying, playerctlsCommandsReachThePlayer)
 {
     Listener listener;
     Player player(true, true);
-    const Track one = recording("one.wav", 10);
-    const Track two = recording("two.wav", 10);
+    // Long enough never to end by themselves while a slow machine runs the commands.
+    const Track one = recording("one.wav", 30);
+    const Track two = recording("two.wav", 30);
     player.use(playlist({one, two}), true);
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
@@ -338,11 +341,14 @@ TEST_F(PlayerNowPlaying, playerctlsCommandsReachThePlayer)
     command({QStringLiteral("next")});
     ASSERT_TRUE(waitUntil([&] { return player.isCurrent(two); }));
     EXPECT_TRUE(player.isPlaying());
-    // Within the first 3 s, previous goes to the track before.
+    // Within the first 3 s, previous goes to the track before (paused there, so it stays within).
+    player.pause();
     command({QStringLiteral("previous")});
     ASSERT_TRUE(waitUntil([&] { return player.isCurrent(one); }));
 
     // Stop only pauses: the track stays loaded.
+    command({QStringLiteral("play")});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
     command({QStringLiteral("stop")});
     ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
     EXPECT_TRUE(player.isCurrent(one));
