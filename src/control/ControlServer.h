@@ -23,6 +23,14 @@ public:
     // Turns the bytes of one request line (without its newline) into the bytes of the reply.
     using Answer = std::function<std::string(std::string_view request)>;
 
+    // The app's server: at `Home::socketPath()`, answering with `Control::answer`, kept until
+    // `stop()` or the end of the process. Call once, on the main thread, after launch. False
+    // (silently, no server) when the socket cannot be set up.
+    static bool start();
+    // Ends the app's server, if any: call before the app object goes, so that no thread of the
+    // server outlives it. The socket file is left for the caller to remove.
+    static void stop();
+
     // A server at `path`. Creates `folder` (mode 0700, with missing parents; errors ignored)
     // first. None when another instance of this user answers at `path`, or socket, bind or
     // listen fails.
