@@ -24,14 +24,14 @@
 struct ControlServer::Shared {
     Answer answer;
     int listening = -1;
-    std::thread accepting;
     std::unique_ptr<QObject> mainThread;
 
     std::mutex mutex;
     std::condition_variable changed;
     bool stopping = false;
     std::set<int> connections;  // accepted and not yet closed
-    int workers = 0;            // connection threads still running
+    int threads = 0;            // server threads still running
+    int accepting = 0;          // of them, those waiting in accept()
 };
 
 namespace {
@@ -84,7 +84,8 @@ ControlServer::ControlServer(std::string path, int listening, Answer answer)
     m_shared->answer = std::move(answer);
     m_shared->listening = listening;
     m_shared->mainThread = std::make_unique<QObject>();
-    m_shared->accepting = std::thread([this] { acceptConnections(); });
+    std::lock_guard lock(m_shared->mutex);
+    startThread(m_shared);
 }
 
 ControlServer::~ControlServer()
@@ -95,14 +96,13 @@ ControlServer::~ControlServer()
         for (const int descriptor : m_shared->connections)
             ::shutdown(descriptor, SHUT_RDWR);
     }
-    // Wakes the accept thread out of accept().
+    // Wakes every thread waiting in accept(); later calls fail at once.
     ::shutdown(m_shared->listening, SHUT_RDWR);
-    m_shared->accepting.join();
-    ::close(m_shared->listening);
     // Drops the requests still queued for the main thread; their threads see a broken promise.
     m_shared->mainThread.reset();
     std::unique_lock lock(m_shared->mutex);
-    m_shared->changed.wait(lock, [this] { return m_shared->workers == 0; });
+    m_shared->changed.wait(lock, [this] { return m_shared->threads == 0; });
+    ::close(m_shared->listening);
 }
 
 const std::string& ControlServer::path() const
@@ -110,75 +110,94 @@ const std::string& ControlServer::path() const
     return m_path;
 }
 
-void ControlServer::acceptConnections()
+void ControlServer::startThread(const std::shared_ptr<Shared>& shared)
 {
-    const std::shared_ptr<Shared>& shared = m_shared;
-    const uid_t self = ::geteuid();
+    try {
+        std::thread([shared] { work(shared); }).detach();
+        ++shared->threads;
+    } catch (const std::system_error&) {
+        // No thread to spare now: the threads there are take the connections as they free up.
+    }
+}
+
+// Each server thread takes a connection and serves it itself, so a request passes through no
+// other thread than the main one. Before serving, a thread that leaves nobody waiting in accept()
+// starts another, so a connection that never sends its line holds up nobody; after serving, it
+// ends when enough others already wait.
+void ControlServer::work(const std::shared_ptr<Shared>& shared)
+{
     for (;;) {
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->stopping)
+                break;
+            ++shared->accepting;
+        }
         const int descriptor = ::accept4(shared->listening, nullptr, nullptr, SOCK_CLOEXEC);
-        if (descriptor < 0) {
-            const int error = errno;
-            {
-                std::lock_guard lock(shared->mutex);
-                if (shared->stopping)
-                    return;
+        const int error = errno;
+        {
+            std::lock_guard lock(shared->mutex);
+            --shared->accepting;
+            if (shared->stopping) {
+                if (descriptor >= 0)
+                    ::close(descriptor);
+                break;
             }
+            if (descriptor >= 0) {
+                shared->connections.insert(descriptor);
+                if (shared->accepting == 0)
+                    startThread(shared);
+            }
+        }
+        if (descriptor < 0) {
             // Out of descriptors: give the connections in flight a moment to end.
             if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        if (ControlLine::peerUser(descriptor) != self) {
-            ::close(descriptor);
-            continue;
-        }
-        setTimeOut(descriptor, SO_RCVTIMEO, idleSeconds);
-        setTimeOut(descriptor, SO_SNDTIMEO, idleSeconds);
+        serve(shared, descriptor);
         std::lock_guard lock(shared->mutex);
-        if (shared->stopping) {
-            ::close(descriptor);
-            return;
-        }
-        shared->connections.insert(descriptor);
-        ++shared->workers;
-        try {
-            std::thread([shared, descriptor] { serve(shared, descriptor); }).detach();
-        } catch (const std::system_error&) {
-            shared->connections.erase(descriptor);
-            --shared->workers;
-            ::close(descriptor);
-        }
+        if (shared->accepting >= spareThreads)
+            break;
     }
+    std::lock_guard lock(shared->mutex);
+    --shared->threads;
+    shared->changed.notify_all();
 }
 
 void ControlServer::serve(const std::shared_ptr<Shared>& shared, int descriptor)
 {
-    if (const std::optional<std::string> request = ControlLine::readLine(descriptor)) {
-        auto reply = std::make_shared<std::promise<std::string>>();
-        std::future<std::string> replied = reply->get_future();
-        bool asked = false;
-        {
-            std::lock_guard lock(shared->mutex);
-            if (!shared->stopping) {
-                asked = QMetaObject::invokeMethod(
-                    shared->mainThread.get(),
-                    [reply = std::move(reply), answer = shared->answer, request = *request] { reply->set_value(answer(request)); },
-                    Qt::QueuedConnection);
+    // Another user's program is closed without a word.
+    if (ControlLine::peerUser(descriptor) == ::geteuid()) {
+        setTimeOut(descriptor, SO_RCVTIMEO, idleSeconds);
+        setTimeOut(descriptor, SO_SNDTIMEO, idleSeconds);
+        if (const std::optional<std::string> request = ControlLine::readLine(descriptor)) {
+            auto reply = std::make_shared<std::promise<std::string>>();
+            std::future<std::string> replied = reply->get_future();
+            bool asked = false;
+            {
+                std::lock_guard lock(shared->mutex);
+                if (!shared->stopping) {
+                    asked = QMetaObject::invokeMethod(
+                        shared->mainThread.get(),
+                        [reply = std::move(reply), answer = shared->answer, request = *request] {
+                            reply->set_value(answer(request));
+                        },
+                        Qt::QueuedConnection);
+                }
             }
-        }
-        if (asked) {
-            try {
-                ControlLine::writeLine(replied.get(), descriptor);
-            } catch (const std::future_error&) {
-                // The server stopped before the main thread came to this request.
+            if (asked) {
+                try {
+                    ControlLine::writeLine(replied.get(), descriptor);
+                } catch (const std::future_error&) {
+                    // The server stopped before the main thread came to this request.
+                }
             }
         }
     }
     std::lock_guard lock(shared->mutex);
     shared->connections.erase(descriptor);
     ::close(descriptor);
-    --shared->workers;
-    shared->changed.notify_all();
 }
 
 bool ControlServer::isAnswering(const std::string& path)

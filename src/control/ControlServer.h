@@ -11,10 +11,11 @@ class QObject;
 // The app's control socket: a Unix-domain stream socket, mode 0600, on which any program of the
 // same user sends one JSON request line per connection and gets one reply line back.
 //
-// An accept thread takes the connections; each connection is then read, and later answered, on
-// a thread of its own, so a client that never sends its line holds up nobody else. Only the
-// answering function runs on the thread that started the server (the app's main thread, which
-// must run a Qt event loop), one request at a time.
+// Server threads take the connections; each connection is read, and later answered, on the
+// thread that accepted it, and there is always a thread waiting for the next connection, so a
+// client that never sends its line holds up nobody else. Only the answering function runs on
+// the thread that started the server (the app's main thread, which must run a Qt event loop),
+// one request at a time.
 //
 // Peers of another user are closed without a reply. A socket left behind by an earlier run is
 // replaced; one on which another instance still listens is left alone.
@@ -56,11 +57,14 @@ public:
     static constexpr int idleSeconds = 60;
     // The listening socket's backlog.
     static constexpr int backlog = 16;
+    // How many idle threads wait in accept() at most; more end once their connection is served.
+    static constexpr int spareThreads = 2;
 
 private:
     struct Shared;
     ControlServer(std::string path, int listening, Answer answer);
-    void acceptConnections();
+    static void startThread(const std::shared_ptr<Shared>& shared);
+    static void work(const std::shared_ptr<Shared>& shared);
     static void serve(const std::shared_ptr<Shared>& shared, int descriptor);
 
     std::string m_path;
