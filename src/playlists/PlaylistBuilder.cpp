@@ -138,7 +138,10 @@ Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint
         fail(trackWithoutFile, element);
     Track track;
     track.id = id;
-    track.title = fields->text(Names::title).value_or(fileTitle(*file));
+    if (auto title = fields->text(Names::title))
+        track.title = std::move(*title);
+    else
+        track.title = fileTitle(*file);
     track.about = fields->text(Names::about);
     track.source = source(*file, m_folder);
     if (const auto length = fields->text(Names::seconds))
