@@ -1,5 +1,6 @@
 #include "playback/Launch.h"
 
+#include "control/MCPServer.h"
 #include "playlists/Paths.h"
 #include "playlists/PlaylistReader.h"
 #include "platform/AppLibrary.h"
@@ -90,13 +91,6 @@ std::string executablePath()
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
-
-// The --mcp mode. The MCP server is not part of the program yet.
-[[noreturn]] void runMCPServer()
-{
-    std::fputs("dorvale-player: the MCP server (--mcp) is not built yet.\n", stderr);
-    finish(1);
 }
 
 bool exists(const std::string& path)
@@ -220,7 +214,7 @@ void main(int argc, char** argv)
         finish(0);
     }
     if (hasFlag("--mcp"))
-        runMCPServer();
+        MCPServer::run();
     if (hasFlag("--check")) {
         const auto playlist = playlistArgument();
         if (!playlist) {

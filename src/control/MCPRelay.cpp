@@ -1,0 +1,74 @@
+#include "control/MCPRelay.h"
+
+#include "control/ControlLine.h"
+#include "control/MCPServer.h"
+#include "platform/AppStarter.h"
+#include "platform/JsonText.h"
+#include "playback/Home.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long one read of the app's reply may wait for data.
+constexpr auto replyTimeout = 20s;
+// After starting the app: 80 tries, 150 ms apart, 12 s in all.
+constexpr int triesAfterStart = 80;
+constexpr auto pauseBeforeTry = 150ms;
+
+ControlLine::Connection connect()
+{
+    return ControlLine::connect(Home::socketPath(), replyTimeout);
+}
+
+}
+
+namespace MCPServer {
+
+nlohmann::json ask(const nlohmann::json& request)
+{
+    const std::string line = JsonText::compact(request);
+
+    ControlLine::Connection connection = connect();
+    if (connection.outcome() == ControlLine::Connection::Outcome::nobody) {
+        AppStarter::start();
+        for (int attempt = 0; attempt < triesAfterStart; ++attempt) {
+            std::this_thread::sleep_for(pauseBeforeTry);
+            connection = connect();
+            if (connection.outcome() != ControlLine::Connection::Outcome::nobody)
+                break;
+        }
+        if (connection.outcome() == ControlLine::Connection::Outcome::nobody)
+            throw Refusal{"Dorvale Player did not start."};
+    }
+    // Another user's process at our socket path is never told anything.
+    if (!connection.isConnected())
+        throw Refusal{"Dorvale Player did not answer."};
+
+    if (!ControlLine::writeLine(line, connection.descriptor()))
+        throw Refusal{"Dorvale Player did not answer."};
+    const std::optional<std::string> replyLine = ControlLine::readLine(connection.descriptor());
+    if (!replyLine)
+        throw Refusal{"Dorvale Player did not answer."};
+
+    const std::optional<nlohmann::json> reply = JsonText::read(*replyLine);
+    if (!reply)
+        throw std::runtime_error("the reply of Dorvale Player could not be read as JSON.");
+    if (!reply->is_object())
+        throw Refusal{"Dorvale Player did not answer."};
+
+    const auto ok = reply->find("ok");
+    const auto status = reply->find("status");
+    if (ok != reply->end() && ok->is_boolean() && ok->get<bool>() && status != reply->end() && status->is_object())
+        return *status;
+    const auto error = reply->find("error");
+    if (error != reply->end() && error->is_string())
+        throw Refusal{error->get<std::string>()};
+    throw Refusal{"Dorvale Player refused that."};
+}
+
+}

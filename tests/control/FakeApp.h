@@ -1,0 +1,126 @@
+#pragma once
+
+#include "control/ControlLine.h"
+#include "platform/JsonText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A stand-in for the app's control server: listens at a socket path, takes one request line per
+// connection, answers with one reply line and closes, as the real server does. By default it
+// keeps an open playlist and answers "status", "open" and "reload" as the app would, and every
+// other command with the status; `reply` replaces that with any reply line.
+class FakeApp {
+public:
+    using Reply = std::function<std::optional<std::string>(const std::string& requestLine)>;
+
+    explicit FakeApp(const std::string& socketPath) : m_path(socketPath)
+    {
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un record = ControlLine::address(socketPath);
+        if (::bind(m_listening, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0 || ::listen(m_listening, 16) != 0) {
+            ::close(m_listening);
+            m_listening = -1;
+            return;
+        }
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~FakeApp()
+    {
+        if (m_listening >= 0) {
+            ::shutdown(m_listening, SHUT_RDWR);
+            m_thread.join();
+            ::close(m_listening);
+            ::unlink(m_path.c_str());
+        }
+    }
+
+    bool listening() const { return m_listening >= 0; }
+
+    // Answers every request with this line (none: closes without a reply).
+    void reply(Reply reply)
+    {
+        std::lock_guard lock(m_mutex);
+        m_reply = std::move(reply);
+    }
+
+    void setOpenPlaylist(std::optional<std::string> path)
+    {
+        std::lock_guard lock(m_mutex);
+        m_openPath = std::move(path);
+    }
+
+    // Every request line received so far, parsed (or null when it was not JSON).
+    std::vector<nlohmann::json> requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+    std::vector<std::string> commands() const
+    {
+        std::vector<std::string> names;
+        for (const nlohmann::json& request : requests())
+            names.push_back(request.is_object() ? request.value("command", "") : "");
+        return names;
+    }
+
+    nlohmann::json status() const
+    {
+        nlohmann::json playlist{{"open", m_openPath.has_value()}, {"track_count", 0}, {"warnings", nlohmann::json::array()},
+                                {"tracks_not_ready", nlohmann::json::array()}, {"plays_next_track", true}};
+        if (m_openPath)
+            playlist["path"] = *m_openPath;
+        return {{"playlist", playlist}, {"playback", {{"speed", 1}, {"state", "stopped"}}}};
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return;
+            }
+            if (const std::optional<std::string> line = ControlLine::readLine(connection)) {
+                std::optional<std::string> answer;
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_requests.push_back(JsonText::read(*line).value_or(nlohmann::json()));
+                    answer = m_reply ? m_reply(*line) : defaultReply(m_requests.back());
+                }
+                if (answer)
+                    ControlLine::writeLine(*answer, connection);
+            }
+            ::close(connection);
+        }
+    }
+
+    std::string defaultReply(const nlohmann::json& request)
+    {
+        const std::string command = request.is_object() ? request.value("command", "") : "";
+        if (command == "open" && request.contains("path"))
+            m_openPath = request["path"].get<std::string>();
+        return JsonText::controlReply({{"ok", true}, {"status", status()}});
+    }
+
+    std::string m_path;
+    int m_listening = -1;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    Reply m_reply;
+    std::optional<std::string> m_openPath;
+    std::vector<nlohmann::json> m_requests;
+};

@@ -1,0 +1,358 @@
+// The MCP tools end to end: `dorvale-player --mcp` as a child process, talking to a stand-in for
+// the app's control server at the socket of the test's own home folder.
+
+#include "control/FakeApp.h"
+#include "control/McpProcess.h"
+#include "control/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using Json = nlohmann::json;
+
+namespace {
+
+std::string contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void put(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct ToolResult {
+    std::string text;
+    bool isError = false;
+    Json value() const { return Json::parse(text, nullptr, false); }
+};
+
+class MCPTools : public ::testing::Test {
+protected:
+    ScratchFolder home;
+    FakeApp app{home / "control.sock"};
+    McpProcess mcp{{{"DORVALE_PLAYER_HOME", home.path()}, {"HOME", home.path()}}};
+
+    void SetUp() override { ASSERT_TRUE(app.listening()); }
+
+    ToolResult call(const std::string& name, const Json& arguments = Json::object())
+    {
+        const Json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"},
+                           {"params", {{"name", name}, {"arguments", arguments}}}};
+        mcp.send(request.dump());
+        const std::optional<std::string> line = mcp.readLine(std::chrono::seconds(60));
+        EXPECT_TRUE(line) << "no response to " << name;
+        if (!line)
+            return {"", true};
+        const Json response = Json::parse(*line);
+        const Json& result = response["result"];
+        EXPECT_EQ(result["content"].size(), 1u);
+        EXPECT_EQ(result["content"][0]["type"], "text");
+        return {result["content"][0]["text"].get<std::string>(), result["isError"].get<bool>()};
+    }
+
+    void refused(const std::string& name, const Json& arguments, const std::string& sentence)
+    {
+        const ToolResult result = call(name, arguments);
+        EXPECT_TRUE(result.isError) << name << " " << arguments.dump();
+        EXPECT_EQ(result.text, sentence) << name << " " << arguments.dump();
+    }
+
+    Json lastRequest() const
+    {
+        const auto all = app.requests();
+        return all.empty() ? Json() : all.back();
+    }
+};
+
+}
+
+TEST_F(MCPTools, RelaysEachPlaybackToolAsOneControlRequest)
+{
+    struct Case {
+        const char* tool;
+        const char* arguments;
+        const char* request;
+    };
+    const Case cases[] = {
+        {"get_status", R"({})", R"({"command":"status","tracks":true})"},
+        {"get_status", R"({"include_tracks":false})", R"({"command":"status","tracks":false})"},
+        {"get_status", R"({"include_tracks":"false"})", R"({"command":"status","tracks":true})"},
+        {"play", R"({})", R"({"command":"play"})"},
+        {"pause", R"({"x":1})", R"({"command":"pause"})"},
+        {"stop", R"({})", R"({"command":"stop"})"},
+        {"next_track", R"({})", R"({"command":"next"})"},
+        {"previous_track", R"({})", R"({"command":"previous"})"},
+        {"change_track", R"({"track":3})", R"({"command":"change_track","track":3,"play":true,"from_start":false})"},
+        {"change_track", R"({"track":"Intro","play":"no","from_start":"yes"})",
+         R"({"command":"change_track","track":"Intro","play":true,"from_start":false})"},
+        {"change_track", R"({"track":null,"play":false,"from_start":true})",
+         R"({"command":"change_track","track":null,"play":false,"from_start":true})"},
+        {"change_track", R"({"track":{"a":[1]}})", R"({"command":"change_track","track":{"a":[1]},"play":true,"from_start":false})"},
+        {"seek", R"({"seconds":12})", R"({"command":"seek","seconds":12})"},
+        {"seek", R"({"seconds":-1.5})", R"({"command":"seek","seconds":-1.5})"},
+        {"set_speed", R"({"speed":3})", R"({"command":"speed","speed":3})"},
+        {"set_speed", R"({"speed":1.25})", R"({"command":"speed","speed":1.25})"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = call(c.tool, Json::parse(c.arguments));
+        EXPECT_FALSE(result.isError) << c.tool << " " << result.text;
+        EXPECT_EQ(lastRequest(), Json::parse(c.request)) << c.tool << " " << c.arguments;
+        EXPECT_EQ(result.value(), app.status()) << c.tool;
+    }
+    EXPECT_EQ(app.requests().size(), std::size(cases));
+}
+
+TEST_F(MCPTools, GivesTheStatusAsIndentedJsonWithSortedKeysAndPlainSlashes)
+{
+    app.setOpenPlaylist("/music/a list.yaml");
+    const ToolResult result = call("get_status", {{"include_tracks", false}});
+    EXPECT_FALSE(result.isError);
+    EXPECT_NE(result.text.find("\"path\": \"/music/a list.yaml\""), std::string::npos) << result.text;
+    EXPECT_NE(result.text.find("\n  \"playback\": {\n"), std::string::npos) << result.text;
+    EXPECT_LT(result.text.find("\"playback\""), result.text.find("\"playlist\""));
+    EXPECT_EQ(result.text.find("\\/"), std::string::npos);
+}
+
+TEST_F(MCPTools, RefusesMissingArgumentsWithoutAskingTheApp)
+{
+    refused("change_track", {{"play", true}}, "Say which track: its number in the playlist, its title, or its file.");
+    refused("seek", {{"seconds", "12"}}, "Say where to go, in seconds from the start of the track.");
+    refused("seek", Json::object(), "Say where to go, in seconds from the start of the track.");
+    refused("set_speed", {{"speed", "1.5"}}, "Say the speed, a number from 0.5 to 2.");
+    refused("get_Status", Json::object(), "There is no tool called get_Status.");
+    refused("open_playlist", Json::object(), "Say which playlist: the full path of its YAML file.");
+    refused("open_playlist", {{"path", ""}}, "Say which playlist: the full path of its YAML file.");
+    refused("open_playlist", {{"path", 5}}, "Say which playlist: the full path of its YAML file.");
+    refused("open_playlist", {{"path", "/music/./lists/../notes.txt"}}, "A playlist is a .yaml or .yml file: /music/notes.txt");
+    refused("open_playlist", {{"path", "/music/yaml"}}, "A playlist is a .yaml or .yml file: /music/yaml");
+    refused("update_playlist", {{"path", "/a.yaml"}}, "Give the playlist's whole text as yaml.");
+    refused("update_playlist", {{"yaml", ""}, {"path", nullptr}}, "Say which playlist: the full path of its YAML file.");
+    refused("add_track", {{"path", home / "a.yaml"}}, "Give the track's file.");
+    refused("add_track", {{"file", ""}, {"path", home / "a.yaml"}}, "Give the track's file.");
+    refused("add_track", {{"file", "a.m4a"}, {"path", home / "a.json"}}, "A playlist is a .yaml or .yml file: " + home / "a.json");
+    EXPECT_TRUE(app.requests().empty());
+}
+
+TEST_F(MCPTools, PassesTheAppsRefusalsAndBadRepliesOnAsSentences)
+{
+    struct Case {
+        std::optional<std::string> reply;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {R"({"error":"No track is loaded.","ok":false})", "No track is loaded."},
+        {R"({"ok":true})", "Dorvale Player refused that."},
+        {R"({"ok":true,"status":[1]})", "Dorvale Player refused that."},
+        {R"({"ok":"true","status":{}})", "Dorvale Player refused that."},
+        {R"({"ok":false,"error":7})", "Dorvale Player refused that."},
+        {R"([{"ok":true,"status":{}}])", "Dorvale Player did not answer."},
+        {std::nullopt, "Dorvale Player did not answer."},
+        {"", "That could not be done: the reply of Dorvale Player could not be read as JSON."},
+        {"42", "That could not be done: the reply of Dorvale Player could not be read as JSON."},
+        {R"({"ok":true,"status":{)", "That could not be done: the reply of Dorvale Player could not be read as JSON."},
+    };
+    for (const Case& c : cases) {
+        app.reply([&](const std::string&) { return c.reply; });
+        const ToolResult result = call("play");
+        EXPECT_TRUE(result.isError) << c.reply.value_or("(none)");
+        EXPECT_EQ(result.text, c.sentence) << c.reply.value_or("(none)");
+    }
+}
+
+TEST_F(MCPTools, OpensAPlaylistOnlyAfterReadingItHere)
+{
+    put(home / "lists/evening.YML", "title: Evening\ntracks:\n  - a.m4a\n");
+    const ToolResult opened = call("open_playlist", {{"path", "~/lists/../lists/./evening.YML"}});
+    EXPECT_FALSE(opened.isError) << opened.text;
+    EXPECT_EQ(lastRequest(), Json({{"command", "open"}, {"path", home / "lists/evening.YML"}, {"tracks", true}}));
+
+    put(home / "bad.yaml", "title: Bad\ntracks: 5\n");
+    const size_t before = app.requests().size();
+    const ToolResult bad = call("open_playlist", {{"path", home / "bad.yaml"}});
+    EXPECT_TRUE(bad.isError);
+    EXPECT_EQ(bad.text.rfind("Line 2: ", 0), 0u) << bad.text;
+    const ToolResult missing = call("open_playlist", {{"path", home / "nowhere.yaml"}});
+    EXPECT_TRUE(missing.isError);
+    EXPECT_EQ(missing.text, "The file could not be read: " + home / "nowhere.yaml");
+    EXPECT_EQ(app.requests().size(), before);
+}
+
+TEST_F(MCPTools, ReadsTheOpenPlaylistsText)
+{
+    refused("read_playlist", Json::object(), "No playlist is open. Open one with open_playlist, or say which file with path.");
+
+    const std::string file = home / "mine.yaml";
+    put(file, "# mine\n- a.m4a\n");
+    app.setOpenPlaylist(file);
+    const ToolResult result = call("read_playlist");
+    EXPECT_FALSE(result.isError);
+    EXPECT_EQ(result.value(), Json({{"path", file}, {"yaml", "# mine\n- a.m4a\n"}}));
+
+    app.setOpenPlaylist(home / "gone.yaml");
+    refused("read_playlist", Json::object(),
+            "That could not be done: the file " + home / "gone.yaml" + " could not be read (No such file or directory).");
+    for (const std::string& command : app.commands())
+        EXPECT_EQ(command, "status");
+}
+
+TEST_F(MCPTools, UpdatesAPlaylistAtomicallyAndHasTheAppShowIt)
+{
+    refused("update_playlist", {{"yaml", "- a.m4a\n"}},
+            "No playlist is open. Open one with open_playlist, or say which file with path.");
+
+    // A new file in folders that are not there yet: written, then opened.
+    const std::string file = home / "new/deeper/list.yaml";
+    const std::string text = "title: New\nspeed: 9\ntracks:\n  - a.m4a\n";
+    const ToolResult written = call("update_playlist", {{"yaml", text}, {"path", file}});
+    ASSERT_FALSE(written.isError) << written.text;
+    EXPECT_EQ(contents(file), text);
+    EXPECT_EQ(written.value()["written_to"], file);
+    EXPECT_EQ(written.value()["warnings"].size(), 1u) << written.text;  // the speed out of range
+    EXPECT_EQ(lastRequest(), Json({{"command", "open"}, {"path", file}}));
+
+    // The open playlist, named by nothing: reloaded.
+    const ToolResult again = call("update_playlist", {{"yaml", "- b.m4a\n"}});
+    ASSERT_FALSE(again.isError) << again.text;
+    EXPECT_EQ(contents(file), "- b.m4a\n");
+    EXPECT_EQ(lastRequest(), Json({{"command", "reload"}, {"path", file}}));
+    EXPECT_EQ(again.value()["warnings"], Json::array());
+
+    // A text that does not read leaves the file and the app alone.
+    const size_t asked = app.requests().size();
+    const ToolResult bad = call("update_playlist", {{"yaml", "tracks: 5\n"}, {"path", file}});
+    EXPECT_TRUE(bad.isError);
+    EXPECT_EQ(bad.text.rfind("Line 1: ", 0), 0u) << bad.text;
+    EXPECT_EQ(contents(file), "- b.m4a\n");
+    EXPECT_EQ(app.requests().size(), asked);
+
+    // Nothing left beside it from the writing.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home / "new/deeper"))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+
+    // A folder that cannot be made: said in a plain sentence, and the app is not asked.
+    put(home / "plain", "");
+    refused("update_playlist", {{"yaml", "- a.m4a\n"}, {"path", home / "plain/list.yaml"}},
+            "That could not be done: the folder " + home / "plain" + " for " + home / "plain/list.yaml" +
+                " could not be made (Not a directory).");
+    EXPECT_EQ(app.requests().size(), asked);
+}
+
+TEST_F(MCPTools, AddsATrackKeepingEveryOtherLine)
+{
+    const std::string file = home / "list.yaml";
+    const std::string before = "# Kept as written\ntitle:   Evening   # a comment\n\ntracks:\n  - 'one.m4a'\n";
+    put(file, before);
+    app.setOpenPlaylist(file);
+    const ToolResult added = call("add_track", {{"file", "two.m4a"}, {"title", "Two"}, {"seconds", 61.5}});
+    ASSERT_FALSE(added.isError) << added.text;
+    const std::string after = contents(file);
+    EXPECT_EQ(after.rfind(before, 0), 0u) << after;
+    EXPECT_NE(after.find("two.m4a"), std::string::npos);
+    EXPECT_EQ(added.value()["added_track_number"], 2);
+    EXPECT_EQ(added.value()["written_to"], file);
+    EXPECT_EQ(app.commands(), (std::vector<std::string>{"status", "status", "reload"}));
+}
+
+TEST_F(MCPTools, AddsATrackToAPlaylistThatIsNotThereYet)
+{
+    const std::string file = home / "made/here/list.yaml";
+    const ToolResult added = call("add_track", {{"file", "/music/one.m4a"}, {"path", file}});
+    ASSERT_FALSE(added.isError) << added.text;
+    EXPECT_NE(contents(file).find("/music/one.m4a"), std::string::npos);
+    EXPECT_EQ(added.value()["added_track_number"], 1);
+    EXPECT_EQ(app.commands(), (std::vector<std::string>{"status", "open"}));
+}
+
+TEST_F(MCPTools, NeverOverwritesAPlaylistItCannotRead)
+{
+    const std::string notText = home / "binary.yaml";
+    put(notText, "title: \xff\xfe\n");
+    refused("add_track", {{"file", "a.m4a"}, {"path", notText}}, "The file could not be read: " + notText);
+    EXPECT_EQ(contents(notText), "title: \xff\xfe\n");
+
+    const std::string folder = home / "folder.yaml";
+    std::filesystem::create_directories(folder);
+    refused("add_track", {{"file", "a.m4a"}, {"path", folder}}, "The file could not be read: " + folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    // Another layout the reader refuses: nothing is written either.
+    const std::string bad = home / "bad.yaml";
+    put(bad, "tracks: 5\n");
+    const ToolResult result = call("add_track", {{"file", "a.m4a"}, {"path", bad}});
+    EXPECT_TRUE(result.isError);
+    EXPECT_EQ(contents(bad), "tracks: 5\n");
+    EXPECT_TRUE(app.requests().empty());
+}
+
+TEST(MCPToolsRelay, NeverTalksToAServerOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    ScratchFolder home;
+    ::chmod(home.path().c_str(), 0777);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un record = ControlLine::address(home / "control.sock");
+        const char ok = ::bind(listening, reinterpret_cast<const sockaddr*>(&record), sizeof record) == 0 &&
+                        ::listen(listening, 16) == 0;
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1);
+
+    McpProcess mcp{{{"DORVALE_PLAYER_HOME", home.path()}}};
+    mcp.send(R"({"id":1,"method":"tools/call","params":{"name":"play"}})");
+    const std::optional<std::string> line = mcp.readLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(Json::parse(*line)["result"]["content"][0]["text"], "Dorvale Player did not answer.");
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// Nothing answers and nothing can: the control socket's path is taken by a folder, so neither
+// this test nor an app that the server starts can listen there. The server starts the app, tries
+// for 12 seconds, and gives up with a sentence; its standard output carries that one line and
+// closes when it exits, whatever the started app does, because the app never holds it.
+TEST(MCPToolsRelay, SaysSoWhenTheAppDoesNotStart)
+{
+    ScratchFolder home;
+    std::filesystem::create_directories(home / "control.sock");
+    McpProcess mcp{{{"DORVALE_PLAYER_HOME", home.path()}}};
+    const auto start = std::chrono::steady_clock::now();
+    mcp.send(R"({"id":1,"method":"tools/call","params":{"name":"get_status"}})");
+    mcp.closeInput();
+    bool closed = false;
+    const std::string output = mcp.readToEnd(std::chrono::seconds(90), &closed);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(output, R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Dorvale Player did not start."}],"isError":true}})"
+                      "\n");
+    EXPECT_GE(waited, std::chrono::seconds(11));
+    EXPECT_EQ(mcp.exitStatus(), 0);
+    McpProcess::endAppsStartedFor(home.path());
+}
