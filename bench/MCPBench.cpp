@@ -1,0 +1,202 @@
+// Figures of the MCP mode as an agent host meets them:
+//  - start-up: from starting `dorvale-player --mcp` to its reply to `initialize`;
+//  - a tools/call get_status round trip through --mcp to a running control server (a stand-in
+//    for the app, answering with a status object of a 40-track playlist).
+//
+//   bench/mcp_bench [path/to/dorvale-player] [round trips]
+
+#include "control/ControlLine.h"
+#include "platform/JsonText.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Child {
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+    std::string buffer;
+
+    bool readLine(std::string& line)
+    {
+        for (;;) {
+            const size_t newline = buffer.find('\n');
+            if (newline != std::string::npos) {
+                line = buffer.substr(0, newline);
+                buffer.erase(0, newline + 1);
+                return true;
+            }
+            char chunk[65536];
+            const ssize_t count = ::read(output, chunk, sizeof chunk);
+            if (count <= 0)
+                return false;
+            buffer.append(chunk, static_cast<size_t>(count));
+        }
+    }
+
+    void send(const std::string& line)
+    {
+        const std::string bytes = line + "\n";
+        (void)!::write(input, bytes.data(), bytes.size());
+    }
+
+    void finish()
+    {
+        ::close(input);
+        ::waitpid(pid, nullptr, 0);
+        ::close(output);
+    }
+};
+
+Child start(const std::string& program)
+{
+    int input[2], output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
+        std::exit(1);
+    Child child;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::dup2(input[0], 0);
+        ::dup2(output[1], 1);
+        const char* arguments[] = {program.c_str(), "--mcp", nullptr};
+        ::execve(program.c_str(), const_cast<char* const*>(arguments), environ);
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    child.input = input[1];
+    child.output = output[0];
+    return child;
+}
+
+nlohmann::json statusOfAPlaylist()
+{
+    nlohmann::json tracks = nlohmann::json::array();
+    for (int i = 1; i <= 40; ++i)
+        tracks.push_back({{"title", "Track " + std::to_string(i)}, {"file", "/home/someone/Music/series/track-" + std::to_string(i) + ".m4a"},
+                          {"ready", true}, {"heard", i < 12}, {"number", i}, {"section", "Part one"}, {"seconds", 1834.2}});
+    return {{"playlist", {{"open", true}, {"path", "/home/someone/Music/series.yaml"}, {"title", "The series"}, {"track_count", 40},
+                          {"warnings", nlohmann::json::array()}, {"tracks_not_ready", nlohmann::json::array()}, {"plays_next_track", true}}},
+            {"playback", {{"speed", 1.25}, {"state", "playing"}, {"position", 612.3}, {"track", tracks[11]}}},
+            {"tracks", tracks}};
+}
+
+// A stand-in for the app's control server, answering every request with the status.
+class Server {
+public:
+    explicit Server(const std::string& path)
+    {
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un record = ControlLine::address(path);
+        if (::bind(m_listening, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0 || ::listen(m_listening, 16) != 0)
+            std::exit(1);
+        m_reply = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist()}});
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    return;
+                if (ControlLine::readLine(connection))
+                    ControlLine::writeLine(m_reply, connection);
+                ::close(connection);
+            }
+        });
+    }
+    ~Server()
+    {
+        ::shutdown(m_listening, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listening);
+    }
+
+private:
+    int m_listening = -1;
+    std::string m_reply;
+    std::thread m_thread;
+};
+
+void report(const char* what, std::vector<double> microseconds)
+{
+    std::sort(microseconds.begin(), microseconds.end());
+    auto at = [&](double share) { return microseconds[std::min(microseconds.size() - 1, static_cast<size_t>(share * microseconds.size()))]; };
+    std::printf("%-44s n=%-5zu p50 %8.1f us   p99 %8.1f us   min %8.1f us   max %8.1f us\n", what, microseconds.size(), at(0.5),
+                at(0.99), microseconds.front(), microseconds.back());
+}
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const std::string program = argc > 1 ? argv[1] : (std::filesystem::path(argv[0]).parent_path().parent_path() / "bin/dorvale-player").string();
+    const int roundTrips = argc > 2 ? std::atoi(argv[2]) : 2000;
+
+    std::string home = (std::filesystem::temp_directory_path() / "dvb-XXXXXX").string();
+    if (!::mkdtemp(home.data()))
+        return 1;
+    ::setenv("DORVALE_PLAYER_HOME", home.c_str(), 1);
+    const std::string initialize = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})";
+
+    std::vector<double> startUps;
+    for (int i = 0; i < 200; ++i) {
+        const auto started = Clock::now();
+        Child child = start(program);
+        child.send(initialize);
+        std::string line;
+        if (!child.readLine(line))
+            return 1;
+        startUps.push_back(since(started));
+        child.finish();
+    }
+    report("start-up of --mcp to its initialize reply", startUps);
+
+    {
+        Server server(home + "/control.sock");
+        Child child = start(program);
+        child.send(initialize);
+        std::string line;
+        child.readLine(line);
+        const std::string call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_status","arguments":{}}})";
+        for (int i = 0; i < 50; ++i) {
+            child.send(call);
+            child.readLine(line);
+        }
+        std::vector<double> trips;
+        for (int i = 0; i < roundTrips; ++i) {
+            const auto started = Clock::now();
+            child.send(call);
+            if (!child.readLine(line))
+                return 1;
+            trips.push_back(since(started));
+        }
+        report("tools/call get_status round trip (40 tracks)", trips);
+        std::printf("(response line of %zu bytes)\n", line.size());
+        child.finish();
+    }
+    std::filesystem::remove_all(home);
+    return 0;
+}
