@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -311,6 +312,7 @@ TEST(MCPToolsRelay, NeverTalksToAServerOfAnotherUser)
     if (stranger == 0) {
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
             ::_exit(2);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // set after the change of user, which clears it
         const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const sockaddr_un record = ControlLine::address(home / "control.sock");
         const char ok = ::bind(listening, reinterpret_cast<const sockaddr*>(&record), sizeof record) == 0 &&
@@ -319,6 +321,14 @@ TEST(MCPToolsRelay, NeverTalksToAServerOfAnotherUser)
         ::pause();
         ::_exit(0);
     }
+    struct Ending {
+        pid_t pid;
+        ~Ending()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } ending{stranger};
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 1);
@@ -328,8 +338,6 @@ TEST(MCPToolsRelay, NeverTalksToAServerOfAnotherUser)
     const std::optional<std::string> line = mcp.readLine();
     ASSERT_TRUE(line);
     EXPECT_EQ(Json::parse(*line)["result"]["content"][0]["text"], "Dorvale Player did not answer.");
-    ::kill(stranger, SIGKILL);
-    ::waitpid(stranger, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
 }
@@ -342,6 +350,10 @@ TEST(MCPToolsRelay, SaysSoWhenTheAppDoesNotStart)
 {
     ScratchFolder home;
     std::filesystem::create_directories(home / "control.sock");
+    struct Ending {
+        const std::string& home;
+        ~Ending() { McpProcess::endAppsStartedFor(home); }
+    } ending{home.path()};
     McpProcess mcp{{{"DORVALE_PLAYER_HOME", home.path()}}};
     const auto start = std::chrono::steady_clock::now();
     mcp.send(R"({"id":1,"method":"tools/call","params":{"name":"get_status"}})");
@@ -354,5 +366,4 @@ TEST(MCPToolsRelay, SaysSoWhenTheAppDoesNotStart)
                       "\n");
     EXPECT_GE(waited, std::chrono::seconds(11));
     EXPECT_EQ(mcp.exitStatus(), 0);
-    McpProcess::endAppsStartedFor(home.path());
 }
