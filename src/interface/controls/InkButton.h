@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+class InkText;
+
+// The card-like button of the welcome and trouble screens and of the player bar: a rounded card
+// behind the caller's caption, outlined in ink, casting a hard shadow 2 points right and down
+// that turns to pencil while the pointer is over the card. While `isOpen` (what it stands for is
+// open, as the speed list) the card takes the lighter wash.
+//
+// The caption is any widget, padding included, and draws its text or marks in the palette's
+// window-text colour, which the button sets to Lamp::ink. The widget is 2 points wider and
+// taller than the card to hold the shadow; the card alone takes clicks and hover.
+class InkButton : public QAbstractButton {
+public:
+    InkButton(bool isOpen, std::function<void()> action, QWidget* label, QWidget* parent = nullptr);
+
+    // A button captioned with `caption` in Charter-Roman at `size`, padded as the welcome and
+    // trouble screens pad theirs (16 points left and right, 7 above and below).
+    static InkButton* captioned(const QString& caption, std::function<void()> action,
+                                QWidget* parent = nullptr, qreal size = 14);
+
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open);
+    bool isHovered() const { return m_hovered; }
+    QWidget* label() const { return m_label; }
+
+    // The card within the widget: all of it but the shadow's 2 points right and below.
+    QRect cardRect() const;
+    static constexpr int shadowOffset = 2;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    bool m_open;
+    bool m_hovered = false;
+    QWidget* m_label;
+    QWidget* m_border;
+};

@@ -1,0 +1,227 @@
+// Draws the marks, the ink button, the swept title and the app mark into small images and
+// compares them with the reference PNGs in tests/interface/references, allowing for the small
+// differences of another rasteriser or font renderer. Every rendering is also written to
+// <build>/test-scratch/interface-renders/ for review; scripts/render-references writes them over
+// the references instead (DORVALE_RENDER_REFERENCES=1).
+#include "interface/controls/GlyphView.h"
+#include "interface/controls/InkButton.h"
+#include "interface/marks/AppIcon.h"
+#include "interface/marks/AppMark.h"
+#include "interface/marks/Glyph.h"
+#include "interface/marks/HighlighterPress.h"
+#include "interface/marks/HighlighterStroke.h"
+#include "interface/marks/PencilLine.h"
+#include "interface/marks/PencilUnderline.h"
+#include "interface/marks/SweptText.h"
+#include "interface/paint/PathTrim.h"
+#include "interface/paint/Stroke.h"
+#include "interface/text/LaidText.h"
+#include "interface/theme/Lamp.h"
+#include "interface/theme/TintColor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr qreal scale = 2; // drawn at twice the size, as on a high-density screen
+const Tint teal(0x62BDB0);
+const Tint yellow(0xE8D26B);
+
+QString folderFromEnvironment(const char* name, const QString& fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? QString::fromLocal8Bit(value) : fallback;
+}
+
+QImage canvas(int width, int height)
+{
+    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Lamp::page());
+    return image;
+}
+
+// Compares with the reference of the same name: same size, and at most 1% of the pixels off by
+// more than 40 in a channel, with a mean difference under 2.5 per channel.
+::testing::AssertionResult matchesReference(const QImage& rendered, const QString& name)
+{
+    const QImage image = rendered.convertToFormat(QImage::Format_ARGB32);
+    const QString source = folderFromEnvironment("DORVALE_SOURCE_DIR", QStringLiteral(DORVALE_SOURCE_DIR_FALLBACK));
+    const QString binary = folderFromEnvironment("DORVALE_BINARY_DIR", QStringLiteral(DORVALE_BINARY_DIR_FALLBACK));
+    const QString referenceFile = source + QStringLiteral("/tests/interface/references/") + name + QStringLiteral(".png");
+    const QString rendersFolder = binary + QStringLiteral("/test-scratch/interface-renders");
+    QDir().mkpath(rendersFolder);
+    image.save(rendersFolder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+
+    if (qEnvironmentVariableIntValue("DORVALE_RENDER_REFERENCES") == 1) {
+        if (!image.save(referenceFile, "PNG"))
+            return ::testing::AssertionFailure() << "cannot write " << referenceFile.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    QImage reference(referenceFile);
+    if (reference.isNull())
+        return ::testing::AssertionFailure() << "no reference image " << referenceFile.toStdString()
+                                             << " (scripts/render-references makes it)";
+    reference = reference.convertToFormat(QImage::Format_ARGB32);
+    if (reference.size() != image.size())
+        return ::testing::AssertionFailure() << name.toStdString() << ": size differs from the reference";
+
+    qint64 off = 0;
+    double total = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int channels[] = {qRed(a[x]) - qRed(b[x]), qGreen(a[x]) - qGreen(b[x]),
+                                    qBlue(a[x]) - qBlue(b[x]), qAlpha(a[x]) - qAlpha(b[x])};
+            int worst = 0;
+            for (int d : channels) {
+                worst = std::max(worst, std::abs(d));
+                total += std::abs(d);
+            }
+            off += worst > 40;
+        }
+    }
+    const double pixels = double(image.width()) * image.height();
+    const double offShare = off / pixels;
+    const double mean = total / (pixels * 4);
+    if (offShare > 0.01 || mean > 2.5)
+        return ::testing::AssertionFailure()
+               << name.toStdString() << ": " << offShare * 100 << "% of pixels differ, mean difference " << mean
+               << "; compare " << rendersFolder.toStdString() << "/" << name.toStdString() << ".png";
+    return ::testing::AssertionSuccess();
+}
+
+void stroke(QPainter& painter, const Drawn& drawn, QPointF at, const QColor& colour, const Stroke& style)
+{
+    GlyphLayer{drawn, false, style}.paint(painter, QRectF(at, drawn.size()), colour);
+}
+
+TEST(RenderTest, MarksAndGlyphs)
+{
+    QImage image = canvas(330, 150);
+    QPainter painter(&image);
+    const Stroke round{2.2, Qt::RoundCap, Qt::RoundJoin};
+
+    // The margin and note glyphs.
+    stroke(painter, Glyph::tick(), QPointF(12, 12), tintColor(teal), round);
+    stroke(painter, Glyph::arrow(), QPointF(40, 14), Lamp::pencil(), Stroke{1.8, Qt::RoundCap, Qt::RoundJoin});
+    GlyphLayer{Glyph::play(), true, Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
+        painter, QRectF(78, 12, 12, 14), Lamp::ink());
+    stroke(painter, Glyph::pause(), QPointF(104, 12), Lamp::ink(), Stroke{2.6, Qt::RoundCap, Qt::MiterJoin});
+    GlyphLayer{Glyph::play(), true, Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
+        painter, QRectF(130, 12, 12, 14), Lamp::faint());
+    stroke(painter, Glyph::caution(), QPointF(156, 12), Lamp::pencil(), round);
+    stroke(painter, Glyph::pointer(), QPointF(186, 8), Lamp::pencil(), Stroke{2, Qt::RoundCap, Qt::RoundJoin});
+
+    // The player bar's jumps and skips.
+    stroke(painter, Glyph::fifteen(false), QPointF(12, 44), Lamp::inkSoft(), Stroke{1.75, Qt::RoundCap, Qt::RoundJoin});
+    stroke(painter, Glyph::fifteen(true), QPointF(44, 44), Lamp::ink(), Stroke{1.75, Qt::RoundCap, Qt::RoundJoin});
+    for (bool forward : {false, true}) {
+        const QRectF frame(84 + (forward ? 30 : 0), 44, 22, 22);
+        const QColor colour = forward ? Lamp::ink() : Lamp::inkSoft();
+        GlyphLayer{Glyph::skipTriangle(forward), true, Stroke{1.3, Qt::FlatCap, Qt::RoundJoin}}.paint(painter, frame, colour);
+        GlyphLayer{Glyph::skipBar(forward), false, Stroke{1.85, Qt::RoundCap, Qt::MiterJoin}}.paint(painter, frame, colour);
+    }
+
+    // A scrubber: hairline, and the pencil line revealed from the left to 60%.
+    painter.fillRect(QRectF(12, 89.5, 300, 1), Lamp::faint());
+    painter.save();
+    painter.setClipRect(QRectF(12, 88, 300 * 0.6, 4));
+    Paint::stroke(painter, PencilLine::path(QRectF(12, 88, 300, 4)), tintColor(teal),
+                  Stroke{1.4, Qt::RoundCap, Qt::MiterJoin});
+    painter.restore();
+
+    // A hover underline drawn whole and half way, and a row's lead line.
+    const Stroke underline{1.2, Qt::RoundCap, Qt::MiterJoin};
+    Paint::stroke(painter, PencilUnderline::path(QRectF(12, 104, 120, 3)), Lamp::pencil(), underline);
+    Paint::stroke(painter, PathTrim::trimmed(PencilUnderline::path(QRectF(150, 104, 120, 3)), 0, 0.5),
+                  Lamp::pencil(), underline);
+
+    // A highlighter swash with its nib press, as behind the current speed.
+    const QRectF swash(12, 118, 90, 24);
+    Paint::fill(painter, HighlighterStroke::path(swash), tintColor(yellow));
+    Paint::fill(painter, HighlighterPress::path(swash), shaded(tintColor(yellow), 0.87, 0.65));
+    const QRectF wide(120, 118, 200, 24);
+    Paint::fill(painter, HighlighterStroke::path(wide), tintColor(Tint(0xF0A6C2)));
+    Paint::fill(painter, HighlighterPress::path(wide), shaded(tintColor(Tint(0xF0A6C2)), 0.87, 0.65));
+    painter.end();
+
+    EXPECT_TRUE(matchesReference(image, QStringLiteral("marks")));
+}
+
+TEST(RenderTest, InkButtonClosedOpenAndHovered)
+{
+    std::vector<std::unique_ptr<InkButton>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons.emplace_back(InkButton::captioned(QStringLiteral("Open playlist…"), {}));
+        buttons.back()->resize(buttons.back()->sizeHint());
+    }
+    buttons[1]->setOpen(true);
+    const QPoint inside = buttons[2]->cardRect().center();
+    QEnterEvent enter(inside, buttons[2]->mapToGlobal(QPointF(inside)), buttons[2]->mapToGlobal(QPointF(inside)));
+    QApplication::sendEvent(buttons[2].get(), &enter);
+    ASSERT_TRUE(buttons[2]->isHovered());
+
+    const QSize size = buttons[0]->size();
+    QImage image = canvas(3 * size.width() + 4 * 14, size.height() + 28);
+    QPainter painter(&image);
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->render(&painter, QPoint(14 + i * (size.width() + 14), 14), QRegion(), QWidget::DrawChildren);
+    painter.end();
+
+    EXPECT_TRUE(matchesReference(image, QStringLiteral("ink-buttons")));
+}
+
+TEST(RenderTest, SweptTitleAtTheStartHalfWayAndDone)
+{
+    TextStyle style;
+    style.face = Face::CharterRoman;
+    style.size = 16.5;
+    style.lineSpacing = 3;
+    const LaidText title(QStringLiteral("The long walk home through the rain"), style, 170);
+    ASSERT_EQ(title.lineCount(), 2);
+
+    const qreal step = title.size().height() + 20;
+    QImage image = canvas(200, int(3 * step + 10));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    int row = 0;
+    for (double progress : {0.0, 0.5, 1.0}) {
+        SweptText{progress, yellow}.draw(painter, title, QPointF(14, 14 + row * step), Lamp::onHighlight());
+        ++row;
+    }
+    painter.end();
+
+    EXPECT_TRUE(matchesReference(image, QStringLiteral("swept-title")));
+}
+
+TEST(RenderTest, AppMarkAndIcon)
+{
+    QImage image = canvas(230, 124);
+    QPainter painter(&image);
+    AppMark masthead;
+    masthead.resize(31, 28);
+    masthead.render(&painter, QPoint(12, 12), QRegion(), QWidget::DrawChildren);
+    AppMark::paint(painter, QRectF(56, 6, 124, 112));
+    painter.drawImage(QRectF(190, 12, 32, 32), AppIcon::image(64));
+    painter.end();
+
+    EXPECT_TRUE(matchesReference(image, QStringLiteral("app-mark")));
+    const QImage icon = AppIcon::image(48);
+    EXPECT_EQ(icon.size(), QSize(48, 48));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0); // transparent around the tile
+    EXPECT_EQ(qAlpha(icon.pixel(24, 24)), 255);
+}
+
+}
