@@ -1,0 +1,102 @@
+// What the session's once-a-second watch costs.
+//
+// Opens a playlist of 1000 tracks whose files all exist and prints:
+//  - the CPU time one check of the track files takes (the process's CPU time over a run of
+//    watch ticks, divided by the ticks), while nothing plays;
+//  - the process's CPU share while it plays a recording, muted, for 30 s with that playlist
+//    open: the session's watch, the player's time reports and kept places, and the engine.
+//
+// Usage: session_watch_bench [tracks] [playing seconds]
+#include "playback/Player.h"
+#include "playback/Session.h"
+#include "platform/SilentRecording.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double processCpuSeconds()
+{
+    rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void age(const std::string& path)
+{
+    const timeval past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ::utimes(path.c_str(), past);
+}
+
+void runFor(double seconds)
+{
+    QTimer::singleShot(std::chrono::milliseconds(static_cast<long>(seconds * 1000)), [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int tracks = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const double playingSeconds = argc > 2 ? std::atof(argv[2]) : 30;
+
+    QTemporaryDir home(QDir::tempPath() + "/dorvale-bench-XXXXXX");
+    ::setenv("DORVALE_PLAYER_HOME", home.path().toLocal8Bit().constData(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+    QCoreApplication app(argc, argv);
+
+    const std::string folder = home.path().toStdString();
+    std::ofstream playlist(folder + "/long.yaml");
+    playlist << "title: Long\ntracks:\n";
+    for (int i = 0; i < tracks; ++i) {
+        const std::string name = "track-" + std::to_string(i) + ".wav";
+        // The first is long enough to play through the whole measurement.
+        SilentRecording::write(folder + "/" + name, i == 0 ? playingSeconds + 30 : 0.05);
+        age(folder + "/" + name);
+        playlist << "  - " << name << "\n";
+    }
+    playlist.close();
+
+    Session session(std::make_unique<Player>(true, true));
+    session.open(folder + "/long.yaml");
+    if (!session.playlist() || !session.missing().empty()) {
+        std::fprintf(stderr, "the playlist did not open whole\n");
+        return 1;
+    }
+    // The first checks measure every file's length; let that settle.
+    runFor(4);
+
+    const int ticks = 10;
+    const double idleStart = processCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    runFor(ticks + 0.5);
+    const double idleCpu = processCpuSeconds() - idleStart;
+    const double idleWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("tracks: %d\n", tracks);
+    std::printf("one check of the track files: %.3f ms CPU (%d ticks in %.1f s, idle)\n",
+                idleCpu * 1000 / ticks, ticks, idleWall);
+
+    session.player().play();
+    const double playStart = processCpuSeconds();
+    const auto playWallStart = std::chrono::steady_clock::now();
+    runFor(playingSeconds);
+    const double playCpu = processCpuSeconds() - playStart;
+    const double playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playWallStart).count();
+    std::printf("playing muted for %.1f s: %.3f s CPU, %.2f%% of one core (still playing: %s)\n", playWall, playCpu,
+                100 * playCpu / playWall, session.player().isPlaying() ? "yes" : "no");
+    return 0;
+}

@@ -1,0 +1,276 @@
+#include "playback/Session.h"
+
+#include "playback/Home.h"
+#include "playback/Launch.h"
+#include "playback/Player.h"
+#include "platform/FileManager.h"
+#include "platform/PlaylistChooser.h"
+#include "platform/RecentDocuments.h"
+#include "playlists/PlaylistReader.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString recentPlaylistsKey = QStringLiteral("recentPlaylists");
+
+// How long a recording must have stood still before it counts as written whole.
+constexpr auto settling = std::chrono::milliseconds(1200);
+
+constexpr std::chrono::milliseconds watchInterval{1000};
+
+// Absolute, with "." and ".." components removed and no trailing "/".
+std::string standardized(const std::string& path)
+{
+    std::filesystem::path full(path);
+    if (full.is_relative()) {
+        std::error_code error;
+        const auto here = std::filesystem::current_path(error);
+        full = error ? std::filesystem::path("/") / full : here / full;
+    }
+    std::string text = full.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat attributes;
+    return ::stat(path.c_str(), &attributes) == 0;
+}
+
+}
+
+Session& Session::shared()
+{
+    // Never destroyed: the app's session lives until the process ends, and nothing should run
+    // a player's or a timer's teardown after the application object has gone.
+    static Session* const instance = new Session(std::make_unique<Player>(true, Launch::isMuted()));
+    return *instance;
+}
+
+Session::Session(std::unique_ptr<Player> player, QObject* parent)
+    : QObject(parent),
+      m_player(std::move(player)),
+      m_chooser([] { return PlaylistChooser::choose(); }),
+      m_revealer([](const std::string& path) { FileManager::reveal(path); })
+{
+    m_watching.setTimerType(Qt::PreciseTimer);
+    m_watching.setInterval(watchInterval);
+    connect(&m_watching, &QTimer::timeout, this, &Session::look);
+
+    // A one-element list may come back from the settings file as a plain text; it is still a
+    // list of one. The filtered list is not written back.
+    const QStringList stored = Home::defaults()->value(recentPlaylistsKey).toStringList();
+    for (const QString& entry : stored) {
+        const std::string path = entry.toStdString();
+        if (!path.empty() && path.front() == '/' && exists(path) && m_recents.size() < recentLimit)
+            m_recents.push_back(path);
+    }
+}
+
+Session::~Session() = default;
+
+void Session::setSpeedsOpen(bool open)
+{
+    if (m_isSpeedsOpen == open)
+        return;
+    m_isSpeedsOpen = open;
+    emit isSpeedsOpenChanged();
+}
+
+void Session::setTitleScrolledAway(bool away)
+{
+    if (m_isTitleScrolledAway == away)
+        return;
+    m_isTitleScrolledAway = away;
+    emit isTitleScrolledAwayChanged();
+}
+
+void Session::setPlaylistChooser(std::function<std::optional<std::string>()> chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+void Session::setFileRevealer(std::function<void(const std::string&)> revealer)
+{
+    m_revealer = std::move(revealer);
+}
+
+void Session::open(const std::string& path)
+{
+    const std::string file = standardized(path);
+    if (m_url == file) {
+        reload();
+        return;
+    }
+    setUrl(file);
+    setPlaylist(std::nullopt);
+    setTitleScrolledAway(false);
+    remember(file);
+    read(true);
+    watch();
+}
+
+void Session::openAtLaunch()
+{
+    if (m_url)
+        return;
+    std::optional<std::string> target = Launch::playlistArgument();
+    if (!target && !m_recents.empty())
+        target = m_recents.front();
+    if (target)
+        open(*target);
+}
+
+void Session::choosePlaylist()
+{
+    if (!m_chooser)
+        return;
+    if (const auto chosen = m_chooser())
+        open(*chosen);
+}
+
+void Session::reveal()
+{
+    if (m_url && m_revealer)
+        m_revealer(*m_url);
+}
+
+void Session::reload()
+{
+    read(false);
+}
+
+void Session::remember(const std::string& path)
+{
+    std::vector<std::string> recents = m_recents;
+    std::erase(recents, path);
+    recents.insert(recents.begin(), path);
+    if (recents.size() > recentLimit)
+        recents.resize(recentLimit);
+
+    QStringList paths;
+    for (const std::string& entry : recents)
+        paths.append(QString::fromStdString(entry));
+    setRecents(std::move(recents));
+
+    const auto settings = Home::defaults();
+    settings->setValue(recentPlaylistsKey, paths);
+    settings->sync();
+
+    RecentDocuments::add(path);
+}
+
+void Session::read(bool isNew)
+{
+    if (!m_url)
+        return;
+    // Taken before the read, whatever its outcome: a file that changed into something that
+    // cannot be read is read once, and then not again until it changes again.
+    m_stamp = FileStamp::of(*m_url);
+
+    std::optional<Playlist> fresh;
+    try {
+        fresh = PlaylistReader::read(*m_url);
+    } catch (const PlaylistReader::Failure& failure) {
+        setFailure(failure);
+        return;
+    } catch (...) {
+        setFailure(PlaylistReader::Failure{"The file could not be read: " + *m_url, std::nullopt});
+        return;
+    }
+
+    setFailure(std::nullopt);
+    setPlaylist(*fresh);
+    lookForRecordings();
+    m_player->use(*fresh, isNew);
+}
+
+void Session::watch()
+{
+    m_watching.start();
+}
+
+void Session::look()
+{
+    if (!m_url)
+        return;
+    const auto now = FileStamp::of(*m_url);
+    if (!now || now == m_stamp)
+        lookForRecordings();
+    else
+        reload();
+}
+
+void Session::lookForRecordings()
+{
+    const auto now = std::chrono::system_clock::now();
+    std::set<std::string> missing;
+    std::vector<Track> finished;
+    finished.reserve(m_tracks.size());
+    for (const Track& track : m_tracks) {
+        if (track.source.isFile()) {
+            const auto stamp = FileStamp::of(track.source.path());
+            if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling) {
+                missing.insert(track.sourceKey());
+                continue;
+            }
+        }
+        finished.push_back(track);
+    }
+    setMissing(std::move(missing));
+    m_player->measure(finished);
+    m_player->recordingsChanged();
+}
+
+void Session::setUrl(std::optional<std::string> url)
+{
+    if (m_url == url)
+        return;
+    m_url = std::move(url);
+    emit urlChanged();
+}
+
+void Session::setPlaylist(std::optional<Playlist> playlist)
+{
+    if (m_playlist == playlist)
+        return;
+    m_playlist = std::move(playlist);
+    m_tracks = m_playlist ? m_playlist->tracks() : std::vector<Track>();
+    emit playlistChanged();
+}
+
+void Session::setFailure(std::optional<PlaylistReader::Failure> failure)
+{
+    if (m_failure == failure)
+        return;
+    m_failure = std::move(failure);
+    emit failureChanged();
+}
+
+void Session::setMissing(std::set<std::string> missing)
+{
+    if (m_missing == missing)
+        return;
+    m_missing = std::move(missing);
+    emit missingChanged();
+}
+
+void Session::setRecents(std::vector<std::string> recents)
+{
+    if (m_recents == recents)
+        return;
+    m_recents = std::move(recents);
+    emit recentsChanged();
+}
