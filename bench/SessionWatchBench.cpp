@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,34 @@ double processCpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// The main thread alone: the session's checks, without the engine's own threads.
+double mainThreadCpuSeconds()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// Times, in main-thread CPU, each run of the session's watch tick (its one-second timer): the
+// check of the playlist file and of every track file, with nothing else of the loop around it.
+class TimingApplication : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    double tickCpu = 0;
+    int ticks = 0;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const auto* timer = qobject_cast<QTimer*>(receiver);
+        if (event->type() != QEvent::Timer || !timer || timer->interval() != 1000)
+            return QCoreApplication::notify(receiver, event);
+        const double start = mainThreadCpuSeconds();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        tickCpu += mainThreadCpuSeconds() - start;
+        ++ticks;
+        return handled;
+    }
+};
 
 void age(const std::string& path)
 {
@@ -57,7 +86,7 @@ int main(int argc, char** argv)
     QTemporaryDir home(QDir::tempPath() + "/dorvale-bench-XXXXXX");
     ::setenv("DORVALE_PLAYER_HOME", home.path().toLocal8Bit().constData(), 1);
     ::setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
-    QCoreApplication app(argc, argv);
+    TimingApplication app(argc, argv);
 
     const std::string folder = home.path().toStdString();
     std::ofstream playlist(folder + "/long.yaml");
@@ -80,15 +109,21 @@ int main(int argc, char** argv)
     // The first checks measure every file's length; let that settle.
     runFor(4);
 
-    const int ticks = 10;
+    const int seconds = 10;
     const double idleStart = processCpuSeconds();
+    const double idleMainStart = mainThreadCpuSeconds();
+    app.tickCpu = 0;
+    app.ticks = 0;
     const auto wallStart = std::chrono::steady_clock::now();
-    runFor(ticks + 0.5);
+    runFor(seconds + 0.5);
     const double idleCpu = processCpuSeconds() - idleStart;
+    const double idleMainCpu = mainThreadCpuSeconds() - idleMainStart;
     const double idleWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("tracks: %d\n", tracks);
-    std::printf("one check of the track files: %.3f ms CPU (%d ticks in %.1f s, idle)\n",
-                idleCpu * 1000 / ticks, ticks, idleWall);
+    std::printf("one check of the track files: %.3f ms CPU (mean of %d watch ticks, idle)\n",
+                app.tickCpu * 1000 / std::max(app.ticks, 1), app.ticks);
+    std::printf("idle for %.1f s: main thread %.3f ms CPU per second, whole process %.3f ms per second\n", idleWall,
+                idleMainCpu * 1000 / idleWall, idleCpu * 1000 / idleWall);
 
     session.player().play();
     const double playStart = processCpuSeconds();

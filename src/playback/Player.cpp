@@ -570,18 +570,23 @@ void Player::measure(const std::vector<Track>& tracks)
     for (const Track& track : tracks) {
         if (!track.source.isFile())
             continue;
-        const auto stamp = FileStamp::of(track.source.path());
-        if (!stamp)
-            continue;
-        const std::string& key = track.sourceKey();
-        if (const auto measured = m_measured.find(key); measured != m_measured.end() && measured->second == *stamp)
-            continue;
-        m_measured[key] = *stamp;
-        LengthProbe::measureLater(track.source.path(), m_measure, this, [this, key](std::optional<double> seconds) {
-            if (!seconds)
-                return;
-            m_lengths[key] = *seconds;
-            emit lengthsChanged();
-        });
+        if (const auto stamp = FileStamp::of(track.source.path()))
+            measure(track, *stamp);
     }
+}
+
+void Player::measure(const Track& track, const FileStamp& stamp)
+{
+    if (!track.source.isFile())
+        return;
+    const std::string& key = track.sourceKey();
+    if (const auto measured = m_measured.find(key); measured != m_measured.end() && measured->second == stamp)
+        return;
+    m_measured[key] = stamp;
+    LengthProbe::measureLater(track.source.path(), m_measure, this, [this, key](std::optional<double> seconds) {
+        if (!seconds)
+            return;
+        m_lengths[key] = *seconds;
+        emit lengthsChanged();
+    });
 }

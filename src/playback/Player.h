@@ -103,6 +103,9 @@ public:
     // Measures the lengths of the given tracks' files, off the main thread, each again only
     // when its file's size or modification time changed. Returns at once.
     void measure(const std::vector<Track>& tracks);
+    // The same for one track whose file's stamp the caller has just read (the session's
+    // once-a-second check reads each file's attributes once, for both of its uses).
+    void measure(const Track& track, const FileStamp& stamp);
 
     // The file the places are kept in.
     static std::string placesPath();

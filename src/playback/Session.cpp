@@ -215,22 +215,19 @@ void Session::look()
 
 void Session::lookForRecordings()
 {
+    // One attribute read per track file serves both the missing set and the length cache.
     const auto now = std::chrono::system_clock::now();
     std::set<std::string> missing;
-    std::vector<Track> finished;
-    finished.reserve(m_tracks.size());
     for (const Track& track : m_tracks) {
-        if (track.source.isFile()) {
-            const auto stamp = FileStamp::of(track.source.path());
-            if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling) {
-                missing.insert(track.sourceKey());
-                continue;
-            }
-        }
-        finished.push_back(track);
+        if (!track.source.isFile())
+            continue;
+        const auto stamp = FileStamp::of(track.source.path());
+        if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling)
+            missing.insert(track.sourceKey());
+        else
+            m_player->measure(track, *stamp);
     }
     setMissing(std::move(missing));
-    m_player->measure(finished);
     m_player->recordingsChanged();
 }
 
