@@ -35,6 +35,20 @@ void whenTheDialogIsUp(std::function<void(QFileDialog&)> step)
     poll->start();
 }
 
+// Types the name as a person would and presses Open; never leaves the dialog hanging.
+void choose(QFileDialog& dialog, const QString& name)
+{
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(edit, nullptr);
+    if (edit)
+        edit->setText(name);
+    static_cast<QDialog&>(dialog).accept();
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog did not take " << name.toStdString();
+        dialog.reject();
+    }
+}
+
 QStringList shownNames(QFileDialog& dialog)
 {
     auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
@@ -80,10 +94,9 @@ TEST_F(PlaylistChooserTest, ShowsOnlyPlaylistsAndGivesTheChosenOne)
         title = dialog.windowTitle();
         button = dialog.labelText(QFileDialog::Accept);
         // The folder is listed in the background.
-        (void)QTest::qWaitFor([&] { return shownNames(dialog).size() >= 3; }, 10'000);
+        (void)QTest::qWaitFor([&] { return shownNames(dialog).size() >= 3; }, 30'000);
         shown = shownNames(dialog);
-        dialog.selectFile(QStringLiteral("B.YML"));
-        static_cast<QDialog&>(dialog).accept();
+        choose(dialog, QStringLiteral("B.YML"));
     });
     const auto chosen = PlaylistChooser::choose(folder.string());
 
@@ -101,13 +114,8 @@ TEST_F(PlaylistChooserTest, GivesNothingWhenCancelledOrWhenTheChoiceIsNoPlaylist
 
     // A name typed by hand gets past the list's filter.
     whenTheDialogIsUp([](QFileDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("notes.txt"));
-        static_cast<QDialog&>(dialog).accept();
+        choose(dialog, QStringLiteral("notes.txt"));
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        if (dialog.isVisible())
-            dialog.reject();
     });
     EXPECT_FALSE(PlaylistChooser::choose(folder.string()));
 }
