@@ -1,0 +1,144 @@
+// One control request's round trip on the socket (connect, write the line, read the reply,
+// close), beside the same round trip with a bare Unix-socket echo server, the physical limit
+// of this machine. Prints p50 and p99 in microseconds.
+//
+//   bench/control_round_trip_bench [requests]     (default 10000)
+#include "control/Control.h"
+#include "control/ControlLine.h"
+#include "control/ControlServer.h"
+#include "playback/FakeAudioEngine.h"
+#include "playback/Player.h"
+#include "playback/Session.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string request = R"({"command":"status"})";
+
+struct Figures {
+    double p50 = 0;
+    double p99 = 0;
+    int failures = 0;
+};
+
+// Round trips, one after the other, as the MCP mode makes them.
+Figures measure(const std::string& path, int count)
+{
+    std::vector<double> micros;
+    micros.reserve(count);
+    Figures figures;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        const std::optional<std::string> reply = ControlLine::ask(path, request, std::chrono::seconds(20));
+        const auto end = Clock::now();
+        if (!reply || reply->empty())
+            ++figures.failures;
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    figures.p50 = micros[micros.size() / 2];
+    figures.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    return figures;
+}
+
+// The physical limit: accept, read one line, write it back, close; one thread, nothing else.
+void echo(int listening)
+{
+    for (;;) {
+        const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        if (const auto line = ControlLine::readLine(descriptor))
+            ControlLine::writeLine(*line, descriptor);
+        ::close(descriptor);
+    }
+}
+
+int listenAt(const std::string& path)
+{
+    ::unlink(path.c_str());
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un record = ControlLine::address(path);
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0 || ::listen(descriptor, 16) != 0)
+        return -1;
+    return descriptor;
+}
+
+// Runs the client on its own thread while the main thread's event loop serves.
+Figures whileServing(const std::string& path, int count)
+{
+    Figures figures;
+    std::thread client([&] {
+        figures = measure(path, count);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    client.join();
+    return figures;
+}
+
+void print(const char* name, const Figures& figures)
+{
+    std::printf("%-44s p50 %8.1f us   p99 %8.1f us%s\n", name, figures.p50, figures.p99,
+                figures.failures ? "   (some requests got no reply!)" : "");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+    char pattern[] = "/tmp/dorvale-bench-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    ::setenv("DORVALE_PLAYER_HOME", folder.c_str(), 1);
+    QCoreApplication application(argc, argv);
+    std::printf("%d round trips each (connect, write the request line, read the reply, close)\n", count);
+
+    const std::string echoPath = folder + "/echo.sock";
+    const int listening = listenAt(echoPath);
+    std::thread echoing(echo, listening);
+    measure(echoPath, count / 10);  // warm-up
+    const Figures bare = measure(echoPath, count);
+    ::shutdown(listening, SHUT_RDWR);
+    echoing.join();
+    ::close(listening);
+    print("bare Unix-socket echo server", bare);
+
+    {
+        auto server = ControlServer::listen(folder + "/plain.sock", folder,
+                                            [](std::string_view) { return std::string(R"({"ok":true})"); });
+        whileServing(folder + "/plain.sock", count / 10);
+        const Figures plain = whileServing(folder + "/plain.sock", count);
+        print("control server, fixed reply", plain);
+    }
+
+    Session session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>()));
+    auto server = ControlServer::listen(folder + "/control.sock", folder,
+                                        [&](std::string_view line) { return Control::answer(line, session); });
+    whileServing(folder + "/control.sock", count / 10);
+    const Figures control = whileServing(folder + "/control.sock", count);
+    print("control server, \"status\" by Control::answer", control);
+    std::printf("ratio to the echo: p50 %.2fx, p99 %.2fx\n", control.p50 / bare.p50, control.p99 / bare.p99);
+
+    server.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

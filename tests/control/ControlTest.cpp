@@ -1,0 +1,452 @@
+#include "control/Control.h"
+#include "control/ControlLine.h"
+#include "control/ControlServer.h"
+#include "control/ScratchFolder.h"
+#include "platform/JsonText.h"
+#include "playback/FakeAudioEngine.h"
+#include "playback/Player.h"
+#include "playback/PlayerTestSupport.h"
+#include "playback/Session.h"
+#include "playback/TestHome.h"
+#include "playlists/PlaylistReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <future>
+#include <fstream>
+#include <map>
+
+using nlohmann::json;
+using PlayerTestSupport::waitUntil;
+
+namespace {
+
+std::string escaped(std::string text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '/')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string refusal(const std::string& message)
+{
+    return JsonText::controlReply(json{{"ok", false}, {"error", message}});
+}
+
+// The playlist of most tests: a single and an album of two in a first section, and a gathered
+// album of two in a second, whose last recording is still being written.
+const char* const testSet = R"(title: Test Set
+sections:
+  - title: First
+    tracks:
+      - file: a.mp3
+        title: Alpha
+        about: The first one
+      - title: Morning
+        tracks:
+          - file: b.mp3
+            title: Same
+          - file: c.mp3
+            title: Same
+  - title: Second
+    tracks:
+      - file: d.mp3
+        title: same
+      - file: Fresh.MP3
+        title: Fresh
+)";
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestHome::fresh();
+        auto engine = std::make_unique<FakeAudioEngine>();
+        fake = engine.get();
+        auto player = std::make_unique<Player>(false, std::move(engine), [this](const std::string& path) -> std::optional<double> {
+            const auto found = measured.find(path);
+            return found == measured.end() ? std::nullopt : std::optional<double>(found->second);
+        });
+        session = std::make_unique<Session>(std::move(player));
+        Control::setShowWithoutTakingFocus([this] { ++shown; });
+    }
+    void TearDown() override { Control::setShowWithoutTakingFocus(nullptr); }
+
+    std::string ask(const std::string& request) { return Control::answer(request, *session); }
+    json status(const std::string& request = R"({"command":"status","tracks":true})")
+    {
+        const auto reply = JsonText::read(ask(request));
+        return reply ? reply->value("status", json()) : json();
+    }
+
+    std::string path(const std::string& name) const { return folder / name; }
+    // Replaces "{dir}" with the scratch folder's path as the reply writes it.
+    std::string reply(std::string text) const
+    {
+        const std::string dir = escaped(folder.path());
+        for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+            text.replace(at, 5, dir);
+        return text;
+    }
+
+    void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+    // The test set on disk: four finished recordings of known lengths, one still being written.
+    void openTestSet()
+    {
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
+            PlayerTestSupport::writeFile(path(name));
+        PlayerTestSupport::writeFile(path("Fresh.MP3"), true);
+        measured = {{path("a.mp3"), 12.25}, {path("b.mp3"), 12.24}, {path("c.mp3"), 180}, {path("d.mp3"), 0.04}};
+        write("set.yaml", testSet);
+        ASSERT_EQ(ask(R"({"command":"open","path":")" + path("set.yaml") + "\"}").substr(0, 10), R"({"ok":true)");
+        ASSERT_TRUE(waitUntil([&] { return session->player().lengths().size() == 4; }));
+    }
+
+    ScratchFolder folder;
+    FakeAudioEngine* fake = nullptr;
+    std::map<std::string, double> measured;
+    std::unique_ptr<Session> session;
+    int shown = 0;
+};
+
+}
+
+TEST_F(ControlTest, StatusWithNothingOpen)
+{
+    const std::string empty =
+        R"({"ok":true,"status":{"playback":{"speed":1,"state":"stopped"},"playlist":{"open":false,"plays_next_track":true,"track_count":0,"tracks_not_ready":[],"warnings":[]}}})";
+    EXPECT_EQ(ask(R"({"command":"status"})"), empty);
+    EXPECT_EQ(ask(R"({"command":"reload"})"), empty);
+    EXPECT_EQ(ask(R"({"command":"status","tracks":"yes"})"), empty);
+    EXPECT_EQ(ask(R"({"command":"status","tracks":true})"),
+              R"({"ok":true,"status":{"playback":{"speed":1,"state":"stopped"},"playlist":{"open":false,"plays_next_track":true,"track_count":0,"tracks_not_ready":[],"warnings":[]},"tracks":[]}})");
+}
+
+TEST_F(ControlTest, RefusesWhatIsNotARequest)
+{
+    for (const char* request : {"", "\n", "[]", "[{\"command\":\"status\"}]", "1", "\"status\"", "null", "{}",
+                                R"({"command":1})", R"({"command":null})", R"({"command":["status"]})",
+                                R"({"Command":"status"})", R"({"command":"status")", R"({"command":"status"} x)",
+                                "{\"command\":\"st\xff\"}"})
+        EXPECT_EQ(ask(request), R"({"error":"The request could not be read.","ok":false})") << request;
+}
+
+TEST_F(ControlTest, RefusesCommandsItDoesNotKnow)
+{
+    EXPECT_EQ(ask(R"({"command":"Play"})"), R"({"error":"The app does not know the request \"Play\".","ok":false})");
+    EXPECT_EQ(ask(R"({"command":""})"), R"({"error":"The app does not know the request \"\".","ok":false})");
+    EXPECT_EQ(ask(R"({"command":"a/b"})"), R"({"error":"The app does not know the request \"a\/b\".","ok":false})");
+}
+
+TEST_F(ControlTest, RefusalsWithNothingOpen)
+{
+    struct Case {
+        const char* request;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"command":"play"})", "There is no track ready to play."},
+        {R"({"command":"next"})", "There is no track ready after this one."},
+        {R"({"command":"previous"})", "No track is loaded."},
+        {R"({"command":"seek","seconds":10})", "No track is loaded."},
+        {R"({"command":"seek"})", "No track is loaded."},
+        {R"({"command":"change_track","track":1})", "No playlist with tracks is open."},
+        {R"({"command":"change_track"})", "No playlist with tracks is open."},
+        {R"({"command":"open"})", "Say which playlist to open."},
+        {R"({"command":"open","path":5})", "Say which playlist to open."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(c.request), refusal(c.error)) << c.request;
+    // Pause and stop with nothing loaded simply give the status.
+    EXPECT_EQ(status(R"({"command":"pause"})")["playback"], (json{{"speed", 1}, {"state", "stopped"}}));
+    EXPECT_EQ(status(R"({"command":"stop"})")["playback"], (json{{"speed", 1}, {"state", "stopped"}}));
+}
+
+TEST_F(ControlTest, SpeedFromHalfToTwice)
+{
+    for (const char* bad : {R"({"command":"speed"})", R"({"command":"speed","speed":"1"})", R"({"command":"speed","speed":0.49})",
+                            R"({"command":"speed","speed":2.01})", R"({"command":"speed","speed":true})",
+                            R"({"command":"speed","speed":-1})", R"({"command":"speed","speed":null})"})
+        EXPECT_EQ(ask(bad), refusal("The speed is a number from 0.5 to 2.")) << bad;
+    EXPECT_EQ(session->player().speed(), 1.0f);
+
+    struct Case {
+        const char* request;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"({"command":"speed","speed":0.5})", "0.5"},
+        {R"({"command":"speed","speed":2})", "2"},
+        {R"({"command":"speed","speed":1.1})", "1.100000023841858"},
+        {R"({"command":"speed","speed":1.25})", "1.25"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(c.request),
+                  std::string(R"({"ok":true,"status":{"playback":{"speed":)") + c.written
+                      + R"(,"state":"stopped"},"playlist":{"open":false,"plays_next_track":true,"track_count":0,"tracks_not_ready":[],"warnings":[]}}})")
+            << c.request;
+    EXPECT_EQ(session->player().speed(), 1.25f);
+}
+
+TEST_F(ControlTest, OpensAPlaylistAndDescribesEveryTrack)
+{
+    openTestSet();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ask(R"({"command":"status","tracks":true})"),
+              reply(R"({"ok":true,"status":{"playback":{"speed":1,"state":"stopped"},)"
+                    R"("playlist":{"open":true,"path":"{dir}\/set.yaml","plays_next_track":true,"title":"Test Set","track_count":5,"tracks_not_ready":["{dir}\/Fresh.MP3"],"warnings":[]},)"
+                    R"("tracks":[)"
+                    R"({"about":"The first one","file":"{dir}\/a.mp3","heard":false,"number":1,"ready":true,"seconds":12.3,"section":"First","title":"Alpha"},)"
+                    R"({"album":"Morning","file":"{dir}\/b.mp3","heard":false,"number":2,"ready":true,"seconds":12.2,"section":"First","title":"Same"},)"
+                    R"({"album":"Morning","file":"{dir}\/c.mp3","heard":false,"number":3,"ready":true,"seconds":180,"section":"First","title":"Same"},)"
+                    R"({"file":"{dir}\/d.mp3","heard":false,"number":4,"ready":true,"seconds":0,"section":"Second","title":"same"},)"
+                    R"({"file":"{dir}\/Fresh.MP3","heard":false,"number":5,"ready":false,"section":"Second","title":"Fresh"}]}})"));
+}
+
+TEST_F(ControlTest, TheFourStatesAndTheCurrentTrack)
+{
+    openTestSet();
+    EXPECT_EQ(ask(R"({"command":"change_track","track":4})"),
+              reply(R"({"ok":true,"status":{"playback":{"position":0,"speed":1,"state":"playing",)"
+                    R"("track":{"file":"{dir}\/d.mp3","heard":false,"number":4,"ready":true,"seconds":0,"section":"Second","title":"same"}},)"
+                    R"("playlist":{"open":true,"path":"{dir}\/set.yaml","plays_next_track":true,"title":"Test Set","track_count":5,"tracks_not_ready":["{dir}\/Fresh.MP3"],"warnings":[]}}})"));
+    EXPECT_EQ(session->player().moves(), 1);
+
+    // A position above 0 but below 0.05 s reads 0, and is there.
+    fake->becomeReady(0.04);
+    fake->report(0.04);
+    json now = status();
+    EXPECT_EQ(now["playback"]["position"], 0);
+    EXPECT_EQ(now["playback"]["track"]["position"], 0);
+    EXPECT_EQ(JsonText::controlReply(now["playback"]["track"]["position"]), "0");
+
+    EXPECT_EQ(status(R"({"command":"pause"})")["playback"]["state"], "paused");
+    EXPECT_EQ(status(R"({"command":"play"})")["playback"]["state"], "playing");
+    // At its end the next recording is still being written: the player waits, d still current.
+    fake->reachEnd();
+    now = status();
+    EXPECT_EQ(now["playback"]["state"], "waiting_for_next_track");
+    EXPECT_EQ(now["playback"]["track"]["title"], "same");
+    EXPECT_EQ(now["tracks"][3]["heard"], true);
+    EXPECT_EQ(status(R"({"command":"stop"})")["playback"], (json{{"speed", 1}, {"state", "stopped"}}));
+}
+
+TEST_F(ControlTest, PlayNextPreviousSeek)
+{
+    openTestSet();
+    json now = status(R"({"command":"play"})");
+    EXPECT_EQ(now["playback"]["state"], "playing");
+    EXPECT_EQ(now["playback"]["track"]["number"], 1);
+    EXPECT_EQ(status(R"({"command":"next"})")["playback"]["track"]["number"], 2);
+    EXPECT_EQ(ask(R"({"command":"seek","seconds":"10"})"), refusal("Say where to go, in seconds from the start of the track."));
+    EXPECT_EQ(ask(R"({"command":"seek","seconds":true})"), refusal("Say where to go, in seconds from the start of the track."));
+    ask(R"({"command":"seek","seconds":5.5})");
+    ASSERT_FALSE(fake->seeks.empty());
+    EXPECT_EQ(fake->seeks.back(), 5.5);
+    EXPECT_EQ(status(R"({"command":"previous"})")["playback"]["state"], "playing");
+    // Previous and next are not moves made away from the page; change_track is.
+    EXPECT_EQ(session->player().moves(), 0);
+}
+
+TEST_F(ControlTest, ChangeTrackPlaysOrLeavesPausedFromThePlaceOrTheStart)
+{
+    openTestSet();
+    ask(R"({"command":"change_track","track":3})");
+    fake->becomeReady(180);
+    fake->report(50);
+    json now = status(R"({"command":"change_track","track":1,"tracks":true})");
+    EXPECT_EQ(now["tracks"][2]["position"], 50);
+    EXPECT_FALSE(now["tracks"][1].contains("position"));
+
+    // Track 3 was left at 50 s: it starts there, unless from the start.
+    now = status(R"({"command":"change_track","track":3,"play":false})");
+    EXPECT_EQ(now["playback"]["state"], "paused");
+    EXPECT_EQ(now["playback"]["position"], 50);
+    EXPECT_EQ(fake->loads.back().start, 50);
+
+    now = status(R"({"command":"change_track","track":3,"play":"no","from_start":true})");
+    EXPECT_EQ(now["playback"]["state"], "playing");
+    EXPECT_EQ(fake->loads.back().start, 0);
+    EXPECT_EQ(session->player().moves(), 4);
+}
+
+TEST_F(ControlTest, FindsATrackByNumberTitleSourceKeyOrFileName)
+{
+    openTestSet();
+    struct Case {
+        std::string track;  // the JSON value
+        int number;
+    };
+    const Case cases[] = {
+        {"2", 2},
+        {"\" 2\\t\"", 2},
+        {"\"+2\"", 2},
+        {"\"3\"", 3},
+        {"2.0", 2},
+        {"\"ALPHA\"", 1},
+        {"\"  alpha \"", 1},
+        {"\"A.MP3\"", 1},
+        {"\"d.mp3\"", 4},
+        {"\"" + path("c.mp3") + "\"", 3},
+    };
+    for (const Case& c : cases) {
+        const json now = status(R"({"command":"change_track","track":)" + c.track + "}");
+        EXPECT_EQ(now["playback"]["track"]["number"], c.number) << c.track;
+    }
+}
+
+TEST_F(ControlTest, RefusesTrackReferencesThatNameNoTrack)
+{
+    openTestSet();
+    const std::string say = "Say which track: its number in the playlist, its title, or its file.";
+    struct Case {
+        std::string track;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"0", "There is no track 0: the playlist has 5."},
+        {"6", "There is no track 6: the playlist has 5."},
+        {"-1", "There is no track -1: the playlist has 5."},
+        {"\"-9223372036854775808\"", "There is no track -9223372036854775808: the playlist has 5."},
+        {"-9223372036854775808", "There is no track -9223372036854775808: the playlist has 5."},
+        {"\" 06 \"", "There is no track 6: the playlist has 5."},
+        {"\"2\\n\"", "No track is called \"2\n\"."},
+        {"\"99999999999999999999\"", "No track is called \"99999999999999999999\"."},
+        {"\"Omega\"", "No track is called \"Omega\"."},
+        {"\"same\"", "3 tracks are called \"same\". Use a number: 2 (Morning), 3 (Morning), 4 (Second)."},
+        {"\"fresh.mp3\"", "The file for \"Fresh\" is not there yet: " + path("Fresh.MP3")},
+        {"\"Fresh\"", "The file for \"Fresh\" is not there yet: " + path("Fresh.MP3")},
+        {"2.5", say},
+        {"true", say},
+        {"null", say},
+        {"[1]", say},
+        {"{}", say},
+        {"\"\"", say},
+        {"\" \\t \"", say},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(R"({"command":"change_track","track":)" + c.track + "}"), refusal(c.error)) << c.track;
+    EXPECT_EQ(ask(R"({"command":"change_track"})"), refusal(say));
+    // None of these touched the player.
+    EXPECT_TRUE(fake->loads.empty());
+    EXPECT_EQ(session->player().moves(), 0);
+}
+
+TEST_F(ControlTest, TitlesComeBeforeFileNamesAndLabelsFallBackToTheTitle)
+{
+    std::filesystem::create_directories(path("one"));
+    std::filesystem::create_directories(path("two"));
+    for (const char* name : {"one/x.mp3", "two/x.mp3", "y.mp3", "z.mp3"})
+        PlayerTestSupport::writeFile(path(name));
+    write("plain.yaml", "- one/x.mp3\n- two/x.mp3\n");
+    ask(R"({"command":"open","path":")" + path("plain.yaml") + "\"}");
+    EXPECT_EQ(ask(R"({"command":"change_track","track":"X"})"),
+              refusal("2 tracks are called \"X\". Use a number: 1 (x), 2 (x)."));
+
+    write("files.yaml", "tracks:\n  - file: y.mp3\n    title: z.mp3\n  - file: z.mp3\n    title: Other\n");
+    ask(R"({"command":"open","path":")" + path("files.yaml") + "\"}");
+    EXPECT_EQ(status(R"({"command":"change_track","track":"z.mp3"})")["playback"]["track"]["number"], 1);
+}
+
+TEST_F(ControlTest, OpenFailuresAndReloads)
+{
+    // A path that is no file: the open is refused with the session's failure, the status shows it.
+    const std::string missing = path("nowhere.yaml");
+    const std::string refused = ask(R"({"command":"open","path":")" + missing + "\"}");
+    ASSERT_TRUE(session->failure());
+    EXPECT_EQ(refused, refusal(session->failure()->text()));
+    EXPECT_EQ(shown, 0);
+    json now = status();
+    EXPECT_EQ(now["playlist"]["open"], true);
+    EXPECT_EQ(now["playlist"]["path"], missing);
+    EXPECT_EQ(now["playlist"]["problem"], session->failure()->text());
+    EXPECT_FALSE(now["playlist"].contains("title"));
+    EXPECT_EQ(now["playlist"]["track_count"], 0);
+
+    // A leading "~" is the home folder.
+    const char* savedHome = std::getenv("HOME");
+    const std::string oldHome = savedHome ? savedHome : "";
+    ::setenv("HOME", folder.path().c_str(), 1);
+    write("list.yaml", "title: Listed\ntracks:\n  - a.mp3\n");
+    now = status(R"({"command":"open","path":"~/list.yaml"})");
+    ::setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_EQ(now["playlist"]["path"], path("list.yaml"));
+    EXPECT_EQ(now["playlist"]["title"], "Listed");
+    EXPECT_EQ(shown, 1);
+
+    // A file changed on disk is re-read by reload; a broken one leaves the last good playlist.
+    write("list.yaml", "title: Relisted\ntracks:\n  - a.mp3\n  - b.mp3\n");
+    now = status(R"({"command":"reload","tracks":true})");
+    EXPECT_EQ(now["playlist"]["title"], "Relisted");
+    EXPECT_EQ(now["tracks"].size(), 2u);
+    write("list.yaml", "title: [Broken\n");
+    const std::string reloaded = ask(R"({"command":"reload"})");
+    ASSERT_TRUE(session->failure());
+    EXPECT_EQ(reloaded, refusal(session->failure()->text()));
+    EXPECT_EQ(session->failure()->text().rfind("Line ", 0), 0u);
+    now = status();
+    EXPECT_EQ(now["playlist"]["title"], "Relisted");
+    EXPECT_EQ(now["playlist"]["problem"], session->failure()->text());
+}
+
+TEST_F(ControlTest, WarningsAndATrackNoLongerListed)
+{
+    openTestSet();
+    ask(R"({"command":"change_track","track":"Alpha"})");
+    write("set.yaml", std::string(testSet).replace(std::string(testSet).find("      - file: a.mp3\n        title: Alpha\n        about: The first one\n"),
+                                                    std::string("      - file: a.mp3\n        title: Alpha\n        about: The first one\n").size(), "")
+                          + "style:\n  pencil: plaid\n");
+    const json now = status(R"({"command":"reload"})");
+    EXPECT_EQ(now["playlist"]["track_count"], 4);
+    EXPECT_EQ(now["playback"]["track"]["title"], "Alpha");
+    EXPECT_FALSE(now["playback"]["track"].contains("number"));
+    const auto read = PlaylistReader::read(path("set.yaml"));
+    EXPECT_FALSE(read.warnings.empty());
+    EXPECT_EQ(now["playlist"]["warnings"], json(read.warnings));
+}
+
+TEST_F(ControlTest, AnswersThroughTheSocket)
+{
+    auto server = ControlServer::listen(path("control.sock"), folder.path(),
+                                        [this](std::string_view request) { return Control::answer(request, *session); });
+    ASSERT_TRUE(server);
+    const std::string unreadable = R"({"error":"The request could not be read.","ok":false})";
+    struct Case {
+        std::string sent;
+        bool endOutput;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"{\"command\":\"status\"}\n", false,
+         R"({"ok":true,"status":{"playback":{"speed":1,"state":"stopped"},"playlist":{"open":false,"plays_next_track":true,"track_count":0,"tracks_not_ready":[],"warnings":[]}}})"
+         "\n"},
+        {"{\"command\":\"play\"}\n{\"command\":\"status\"}\n", false, refusal("There is no track ready to play.") + "\n"},
+        {"\n", false, unreadable + "\n"},
+        {"[{\"command\":\"status\"}]\n", false, unreadable + "\n"},
+        {"{\"command\":\"speed\",\"speed\":0.75}", true,
+         R"({"ok":true,"status":{"playback":{"speed":0.75,"state":"stopped"},"playlist":{"open":false,"plays_next_track":true,"track_count":0,"tracks_not_ready":[],"warnings":[]}}})"
+         "\n"},
+    };
+    for (const Case& c : cases) {
+        auto reply = std::async(std::launch::async, [&] {
+            ControlLine::Connection connection = ControlLine::connect(path("control.sock"), std::chrono::seconds(20));
+            ::send(connection.descriptor(), c.sent.data(), c.sent.size(), MSG_NOSIGNAL);
+            if (c.endOutput)
+                ::shutdown(connection.descriptor(), SHUT_WR);
+            std::string got;
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(connection.descriptor(), buffer, sizeof buffer, 0)) > 0;)
+                got.append(buffer, n);
+            return got;
+        });
+        EXPECT_TRUE(waitUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30));
+        EXPECT_EQ(reply.get(), c.reply) << c.sent;
+    }
+}
