@@ -1,11 +1,12 @@
 #include "playback/Home.h"
 
+#include "playlists/Paths.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <pwd.h>
 
 namespace {
 
@@ -14,37 +15,6 @@ std::string withoutTrailingSlashes(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-std::string currentDirectory()
-{
-    std::string buffer(4096, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
-
-std::string userHome()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
-}
-
-std::string absolute(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/')
-        return path;
-    const std::string here = currentDirectory();
-    if (path.empty())
-        return here;
-    return withoutTrailingSlashes(here) + "/" + path;
 }
 
 }
@@ -64,9 +34,9 @@ const std::optional<std::string>& testFolder()
 std::string folder()
 {
     if (const auto& test = testFolder())
-        return withoutTrailingSlashes(absolute(*test));
+        return withoutTrailingSlashes(Paths::absolute(*test, Paths::currentDirectory()));
     const char* state = std::getenv("XDG_STATE_HOME");
-    const std::string base = state && *state == '/' ? std::string(state) : userHome() + "/.local/state";
+    const std::string base = state && *state == '/' ? std::string(state) : Paths::userHome() + "/.local/state";
     return withoutTrailingSlashes(base) + "/dorvale-player";
 }
 
