@@ -1,0 +1,69 @@
+#include "interface/row/RowMark.h"
+
+#include "interface/controls/GlyphView.h"
+#include "interface/marks/Glyph.h"
+#include "interface/row/MarginGlyph.h"
+#include "interface/text/LaidText.h"
+#include "interface/theme/Lamp.h"
+
+#include <QPainter>
+
+namespace RowMark {
+
+Kind decide(const RowFacts& facts, std::optional<long long> number, bool isRowHovered)
+{
+    if (isRowHovered && facts.ready)
+        return facts.current && facts.playing ? Kind::hoverPause : Kind::hoverPlay;
+    if (facts.current)
+        return Kind::arrow;
+    if (facts.heard)
+        return Kind::tick;
+    if (!number)
+        return Kind::faintPlay;
+    return Kind::number;
+}
+
+namespace {
+
+QRectF leadingIn(const QRectF& frame, QSizeF size)
+{
+    return QRectF(frame.left(), frame.top() + (frame.height() - size.height()) / 2, size.width(), size.height());
+}
+
+}
+
+void paint(QPainter& painter, const QRectF& frame, Kind kind, std::optional<long long> number,
+           const QColor& trackColour)
+{
+    const QSizeF glyph(12, 14);
+    switch (kind) {
+    case Kind::hoverPause:
+        MarginGlyph::paint(painter, leadingIn(frame, glyph), true, Lamp::ink());
+        break;
+    case Kind::hoverPlay:
+        MarginGlyph::paint(painter, leadingIn(frame, glyph), false, Lamp::ink());
+        break;
+    case Kind::faintPlay:
+        MarginGlyph::paint(painter, leadingIn(frame, glyph), false, Lamp::faint());
+        break;
+    case Kind::arrow:
+        GlyphLayer{Glyph::arrow(), false, Stroke{1.8, Qt::RoundCap, Qt::RoundJoin}}.paint(
+            painter, leadingIn(frame, QSizeF(23, 13)), trackColour);
+        break;
+    case Kind::tick:
+        GlyphLayer{Glyph::tick(), false, Stroke{2.2, Qt::RoundCap, Qt::RoundJoin}}.paint(
+            painter, leadingIn(frame, QSizeF(14, 16)), trackColour);
+        break;
+    case Kind::number: {
+        TextStyle style;
+        style.face = Face::CharterRoman;
+        style.size = 13;
+        const LaidText text(QString::number(number.value_or(0)), style);
+        text.draw(painter, QPointF(frame.left(), frame.top() + (frame.height() - text.size().height()) / 2),
+                  Lamp::faint());
+        break;
+    }
+    }
+}
+
+}

@@ -1,0 +1,417 @@
+#include "interface/row/TrackRow.h"
+
+#include "interface/marks/PencilUnderline.h"
+#include "interface/paint/PathTrim.h"
+#include "interface/paint/Stroke.h"
+#include "interface/row/RowLead.h"
+#include "interface/row/SweptTitle.h"
+#include "interface/text/LaidText.h"
+#include "interface/theme/Lamp.h"
+#include "interface/theme/TintColor.h"
+#include "platform/FileManager.h"
+#include "playback/Player.h"
+#include "playback/Session.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+TextStyle titleStyle()
+{
+    TextStyle style;
+    style.face = Face::CharterRoman;
+    style.size = 16.5;
+    style.lineSpacing = 3;
+    return style;
+}
+
+TextStyle aboutStyle()
+{
+    TextStyle style;
+    style.face = Face::BaskervilleItalic;
+    style.size = 14.5;
+    style.lineSpacing = 3;
+    return style;
+}
+
+constexpr qreal titleMinimumHeight = 26;
+constexpr qreal timeWordGap = 14;
+
+// The row as one accessible element: its title as the name, its state as the value.
+class TrackRowAccessible : public QAccessibleWidget {
+public:
+    explicit TrackRowAccessible(TrackRow* row) : QAccessibleWidget(row, QAccessible::Button) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* row = static_cast<const TrackRow*>(widget());
+        if (t == QAccessible::Name)
+            return QString::fromStdString(row->track().title);
+        if (t == QAccessible::Value)
+            return row->spokenValue();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State made = QAccessibleWidget::state();
+        made.disabled = !static_cast<const TrackRow*>(widget())->facts().ready;
+        return made;
+    }
+};
+
+QAccessibleInterface* accessibleRow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TrackRow") && object && object->isWidgetType())
+        return new TrackRowAccessible(static_cast<TrackRow*>(object));
+    return nullptr;
+}
+
+}
+
+struct TrackRow::Layout {
+    QRectF margin;
+    LaidText title;
+    QPointF titleAt;
+    QRectF titleFrame; // the title's view, at least 26 high
+    std::optional<LaidText> about;
+    QPointF aboutAt;
+    TimeWord::Word word;
+    int dots = 0;
+    QPointF wordAt;
+    qreal height = 0;
+};
+
+TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighter, Session& session,
+                   QWidget* parent)
+    : QWidget(parent),
+      m_track(std::move(track)),
+      m_number(number),
+      m_highlighter(highlighter),
+      m_session(session),
+      m_revealer([](const std::string& path) { FileManager::reveal(path); })
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleRow);
+        return true;
+    }();
+    (void)factoryInstalled;
+
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus); // Space stays the play-or-pause key
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    m_underline.setDuration(180);
+    m_underline.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_underline, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_underlineTrim = value.toDouble();
+        update();
+    });
+
+    m_dots.setSingleShot(true);
+    m_dots.setTimerType(Qt::PreciseTimer);
+    connect(&m_dots, &QTimer::timeout, this, [this] {
+        update();
+        scheduleDots();
+    });
+
+    Player& player = m_session.player();
+    for (auto signal : {&Player::currentChanged, &Player::isPlayingChanged, &Player::placesChanged,
+                        &Player::lengthsChanged, &Player::brokenChanged})
+        connect(&player, signal, this, &TrackRow::refresh);
+    connect(&player, &Player::timeChanged, this, &TrackRow::timeChanged);
+    connect(&m_session, &Session::missingChanged, this, &TrackRow::refresh);
+    refresh();
+}
+
+TrackRow::~TrackRow() = default;
+
+RowFacts TrackRow::facts() const
+{
+    return RowFacts::read(m_track, m_session.player(), m_session.missing());
+}
+
+RowMark::Kind TrackRow::mark() const
+{
+    return RowMark::decide(facts(), m_number, m_hovered);
+}
+
+bool TrackRow::isTitleSwept() const
+{
+    return facts().current;
+}
+
+QColor TrackRow::titleColour() const
+{
+    const RowFacts now = facts();
+    if (now.current)
+        return Lamp::onHighlight();
+    if (!now.ready)
+        return Lamp::faint();
+    return now.heard ? Lamp::graphite() : Lamp::ink();
+}
+
+bool TrackRow::showsUnderline() const
+{
+    const RowFacts now = facts();
+    return !now.current && m_hovered && now.ready;
+}
+
+TimeWord::Word TrackRow::timeWord() const
+{
+    return TimeWord::decide(facts());
+}
+
+QString TrackRow::timeWordText() const
+{
+    const TimeWord::Word word = timeWord();
+    QString made = TimeWord::text(word, currentDots());
+    if (word.kind == TimeWord::Kind::left)
+        made += QLatin1Char(' ') + TimeWord::leftWord();
+    return made;
+}
+
+std::optional<double> TrackRow::lead() const
+{
+    return RowLead::fraction(facts());
+}
+
+QString TrackRow::spokenValue() const
+{
+    const RowFacts now = facts();
+    if (now.current)
+        return now.playing ? tr("playing") : tr("paused");
+    if (now.heard)
+        return tr("heard");
+    return QString();
+}
+
+double TrackRow::sweepProgress() const
+{
+    return m_swept ? m_swept->progress() : 0;
+}
+
+int TrackRow::currentDots() const
+{
+    return TimeWord::dots(std::chrono::system_clock::now());
+}
+
+TrackRow::Layout TrackRow::layOut(qreal width) const
+{
+    const RowFacts now = facts();
+    const TimeWord::Word word = TimeWord::decide(now);
+    const int dots = currentDots();
+    const qreal wordWidth = TimeWord::width(word, dots);
+    const qreal column = std::max<qreal>(1, width - marginWidth - timeWordGap - wordWidth);
+
+    Layout made{QRectF(0, topPadding, marginWidth, 22),
+                LaidText(QString::fromStdString(m_track.title), titleStyle(), column),
+                {}, {}, std::nullopt, {}, word, dots, QPointF(width - wordWidth, topPadding), 0};
+    const qreal titleHeight = std::max(titleMinimumHeight, made.title.size().height());
+    made.titleFrame = QRectF(marginWidth, topPadding, column, titleHeight);
+    made.titleAt = QPointF(marginWidth, topPadding + (titleHeight - made.title.size().height()) / 2);
+    qreal column_height = titleHeight;
+    if (m_track.about) {
+        made.about.emplace(QString::fromStdString(*m_track.about), aboutStyle(), column);
+        made.aboutAt = QPointF(marginWidth, topPadding + titleHeight + 1);
+        column_height += 1 + made.about->size().height() + 3;
+    }
+    made.height = std::ceil(topPadding + std::max({qreal(22), column_height, TimeWord::height}) + bottomPadding);
+    return made;
+}
+
+int TrackRow::heightForWidth(int width) const
+{
+    return int(layOut(width).height);
+}
+
+QSize TrackRow::sizeHint() const
+{
+    const int width = std::max(this->width(), 300);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize TrackRow::minimumSizeHint() const
+{
+    return QSize(120, heightForWidth(std::max(width(), 120)));
+}
+
+void TrackRow::paintEvent(QPaintEvent*)
+{
+    const RowFacts now = facts();
+    const Layout layout = layOut(width());
+    const QColor trackColour = tintColor(m_track.tint);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    RowMark::paint(painter, layout.margin, RowMark::decide(now, m_number, m_hovered), m_number, trackColour);
+
+    if (now.current && m_swept) {
+        m_swept->paint(painter, layout.title, layout.titleAt);
+    } else {
+        layout.title.draw(painter, layout.titleAt, titleColour());
+        if (m_underlineTrim > 0) {
+            const qreal textBottom = layout.titleAt.y() + layout.title.size().height();
+            const QRectF frame(layout.titleAt.x(), textBottom - 3 + 5, layout.title.size().width(), 3);
+            Paint::stroke(painter, PathTrim::trimmed(PencilUnderline::path(frame), 0, m_underlineTrim), trackColour,
+                          Stroke{1.2, Qt::RoundCap, Qt::MiterJoin});
+        }
+    }
+    if (layout.about)
+        layout.about->draw(painter, layout.aboutAt, now.ready ? Lamp::graphite() : Lamp::faint());
+
+    TimeWord::paint(painter, layout.wordAt, layout.word, layout.dots);
+
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), Lamp::rule());
+    if (const auto fraction = RowLead::fraction(now))
+        RowLead::paint(painter, QRectF(0, height() - 3, width(), 3), *fraction, trackColour);
+}
+
+void TrackRow::refresh()
+{
+    const RowFacts now = facts();
+    if (now.current && !m_wasCurrent) {
+        // A new sweep each time the track becomes current.
+        delete m_swept;
+        m_swept = new SweptTitle(m_highlighter, this);
+        m_swept->sweep();
+    } else if (!now.current && m_swept) {
+        delete m_swept;
+        m_swept = nullptr;
+    }
+    m_wasCurrent = now.current;
+
+    // Only a ready row reacts to the pointer; a row that stops being ready loses its underline.
+    const bool underline = !now.current && m_hovered && now.ready;
+    if (!underline && m_underlineTrim > 0 && m_underline.endValue().toDouble() != 0.0) {
+        m_underline.stop();
+        m_underline.setStartValue(m_underlineTrim);
+        m_underline.setEndValue(0.0);
+        m_underline.start();
+    }
+
+    if (!now.ready)
+        scheduleDots();
+    else
+        m_dots.stop();
+
+    const int height = heightForWidth(width());
+    if (height != m_lastHeight) {
+        m_lastHeight = height;
+        updateGeometry();
+    }
+    update();
+}
+
+void TrackRow::timeChanged()
+{
+    if (!m_wasCurrent)
+        return;
+    const int height = heightForWidth(width());
+    if (height != m_lastHeight) {
+        m_lastHeight = height;
+        updateGeometry();
+    }
+    update();
+}
+
+void TrackRow::scheduleDots()
+{
+    // The next tick falls just after the next whole period of the clock, so every tick moves the
+    // dots on by exactly one.
+    using namespace std::chrono;
+    const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const long long period = TimeWord::dotPeriod.count();
+    const long long offset = (now - 978307200000LL) % period;
+    m_dots.start(int(period - (offset < 0 ? offset + period : offset)) + 2);
+}
+
+void TrackRow::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    const RowFacts now = facts();
+    const double target = hovered && now.ready && !now.current ? 1.0 : 0.0;
+    m_underline.stop();
+    m_underline.setStartValue(m_underlineTrim);
+    m_underline.setEndValue(target);
+    if (target != m_underlineTrim)
+        m_underline.start();
+    update();
+}
+
+void TrackRow::enterEvent(QEnterEvent*)
+{
+    setHovered(true);
+}
+
+void TrackRow::leaveEvent(QEvent*)
+{
+    setHovered(false);
+}
+
+void TrackRow::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton && facts().ready;
+    event->accept();
+}
+
+void TrackRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click && facts().ready)
+        m_session.player().choose(m_track);
+}
+
+QMenu* TrackRow::buildContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    Player& player = m_session.player();
+    QPointer<TrackRow> self(this);
+    menu->addAction(tr("Play from the Start"), this, [self] {
+        if (self)
+            self->m_session.player().playFromTheStart(self->m_track);
+    });
+    menu->addAction(player.isHeard(m_track) ? tr("Mark as Not Heard") : tr("Mark as Heard"), this, [self] {
+        if (!self)
+            return;
+        Player& player = self->m_session.player();
+        player.setHeard(self->m_track, !player.isHeard(self->m_track));
+    });
+    if (m_track.source.isFile()) {
+        menu->addSeparator();
+        menu->addAction(tr("Show File in File Manager"), this, [self] {
+            if (self && self->m_revealer)
+                self->m_revealer(self->m_track.source.path());
+        });
+    }
+    return menu;
+}
+
+void TrackRow::setFileRevealer(std::function<void(const std::string&)> revealer)
+{
+    m_revealer = std::move(revealer);
+}
+
+void TrackRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = buildContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}

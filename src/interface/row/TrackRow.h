@@ -1,0 +1,105 @@
+#pragma once
+
+#include "interface/row/RowFacts.h"
+#include "interface/row/RowMark.h"
+#include "interface/row/TimeWord.h"
+#include "playlists/Tint.h"
+#include "playlists/Track.h"
+
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class LaidText;
+class QMenu;
+class Session;
+class SweptTitle;
+
+// One line of the playlist page for one track: the margin mark, the title (swept with the
+// highlighter while the track is current) and its about line, the time word at the right, the
+// rule under the row and the pencil lead along it. One widget that paints itself, so the sweep
+// can spill into the margin; one accessible element (the title, and "playing", "paused" or
+// "heard").
+//
+// A click starts the track or, on the current track, plays or pauses it; a row whose recording
+// is not finished ignores clicks. The context menu plays from the start, marks heard or not
+// heard, and shows a local file in the file manager.
+//
+// Everything shown is read anew from the session's player and `Session::missing`. A change of
+// the player's time repaints only the current track's row.
+class TrackRow : public QWidget {
+    Q_OBJECT
+
+public:
+    TrackRow(Track track, std::optional<long long> number, Tint highlighter, Session& session,
+             QWidget* parent = nullptr);
+    ~TrackRow() override;
+
+    const Track& track() const { return m_track; }
+    std::optional<long long> number() const { return m_number; }
+
+    // What the row shows now.
+    RowFacts facts() const;
+    bool isHovered() const { return m_hovered; }
+    RowMark::Kind mark() const;
+    bool isTitleSwept() const;
+    // The plain title's colour (faint, graphite or ink); the swept title is set in onHighlight.
+    QColor titleColour() const;
+    bool showsUnderline() const;
+    TimeWord::Word timeWord() const;
+    QString timeWordText() const;
+    std::optional<double> lead() const;
+    QString spokenValue() const;
+    double sweepProgress() const;
+
+    // The context menu as it would open now; the caller owns it.
+    QMenu* buildContextMenu(QWidget* parent = nullptr);
+
+    // How "Show File in File Manager" shows a file; the desktop's file manager unless replaced.
+    void setFileRevealer(std::function<void(const std::string&)> revealer);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Room around the content.
+    static constexpr qreal topPadding = 11;
+    static constexpr qreal bottomPadding = 12;
+    static constexpr qreal marginWidth = 30;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Layout;
+    Layout layOut(qreal width) const;
+    void refresh();
+    void timeChanged();
+    void setHovered(bool hovered);
+    void scheduleDots();
+    int currentDots() const;
+
+    Track m_track;
+    std::optional<long long> m_number;
+    Tint m_highlighter;
+    Session& m_session;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    bool m_wasCurrent = false;
+    int m_lastHeight = -1;
+    SweptTitle* m_swept = nullptr;
+    QVariantAnimation m_underline; // the trim of the hover underline, 0 to 1
+    double m_underlineTrim = 0;
+    QTimer m_dots;
+    std::function<void(const std::string&)> m_revealer;
+};

@@ -1,0 +1,209 @@
+// The player bar on a real session and player (fake engine): when it shows, its texts, the
+// waiting notice, the scrubber's seeks and drags, the controls and the speed list.
+#include "interface/bar/Fifteen.h"
+#include "interface/bar/PlayMark.h"
+#include "interface/bar/PlayerBar.h"
+#include "interface/bar/Scrubber.h"
+#include "interface/bar/SkipButton.h"
+#include "interface/bar/SpeedList.h"
+#include "interface/bar/Times.h"
+#include "interface/controls/InkButton.h"
+#include "interface/controls/InkText.h"
+#include "interface/theme/Lamp.h"
+#include "interface/theme/TintColor.h"
+#include "interface/rowbar/Stage.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string playlist = R"(title: Bar
+sections:
+  - title: Side A
+    tracks:
+      - file: one.wav
+        title: One
+        seconds: 200
+      - file: two.wav
+        title: Two
+)";
+
+class PlayerBarWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stage.open(playlist, {"one.wav", "two.wav"});
+        // The page holds the bar; the bar shows and hides itself.
+        page = std::make_unique<QWidget>();
+        page->resize(400, 300);
+        bar = new PlayerBar(*stage.session->playlist(), *stage.session, page.get());
+        bar->resize(400, 260);
+        page->show();
+        QApplication::processEvents();
+    }
+
+    void clickButton(QAbstractButton* button) { button->click(); }
+
+    Stage stage;
+    std::unique_ptr<QWidget> page;
+    PlayerBar* bar = nullptr;
+};
+
+TEST_F(PlayerBarWidgetTest, ShowsOnlyWithACurrentTrack)
+{
+    EXPECT_FALSE(bar->isVisible());
+    stage.player().choose(stage.track(0));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->title()->text(), QStringLiteral("One"));
+    EXPECT_EQ(bar->subtitleText()->text(), QStringLiteral("Side A"));
+    EXPECT_EQ(bar->subtitleText()->colour(), Lamp::graphite());
+    stage.engine->report(65);
+    EXPECT_EQ(bar->times()->played(), QStringLiteral("1:05"));
+    EXPECT_EQ(bar->times()->left(), QStringLiteral("2:15 left"));
+
+    stage.player().choose(stage.track(1));
+    EXPECT_EQ(bar->times()->left(), QStringLiteral("0:00 left")); // no length known
+    stage.player().stop();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(PlayerBarWidgetTest, WaitingNoticeInTheTracksColour)
+{
+    stage.player().choose(stage.track(1));
+    stage.engine->reachEnd();
+    ASSERT_TRUE(stage.player().isWaitingForNext());
+    EXPECT_EQ(bar->subtitleText()->text(), QString::fromUtf8("waiting for the next track\u2026"));
+    EXPECT_EQ(bar->subtitleText()->colour(), tintColor(stage.track(1).tint));
+}
+
+TEST_F(PlayerBarWidgetTest, ScrubberSeeksWhereReleasedAndClampsDrags)
+{
+    stage.player().choose(stage.track(0));
+    Scrubber* scrubber = bar->scrubber();
+    ASSERT_EQ(scrubber->width(), 400);
+    const qreal y = scrubber->strip().center().y();
+
+    Pointer::click(scrubber, QPointF(300, y));
+    ASSERT_FALSE(stage.engine->seeks.empty());
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 150);
+    stage.engine->completeSeeks();
+
+    Pointer::press(scrubber, QPointF(100, y));
+    EXPECT_DOUBLE_EQ(scrubber->fraction(), 0.25);
+    Pointer::move(scrubber, QPointF(200, y));
+    EXPECT_DOUBLE_EQ(scrubber->fraction(), 0.5); // the pencil follows the pointer
+    stage.engine->report(20);
+    EXPECT_DOUBLE_EQ(scrubber->fraction(), 0.5); // and not the player's time
+    Pointer::move(scrubber, QPointF(-80, y));
+    EXPECT_DOUBLE_EQ(scrubber->fraction(), 0);
+    Pointer::move(scrubber, QPointF(900, y));
+    EXPECT_DOUBLE_EQ(scrubber->fraction(), 1);
+    Pointer::release(scrubber, QPointF(900, y));
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 200);
+    EXPECT_FALSE(scrubber->held());
+    stage.engine->completeSeeks();
+
+    Pointer::press(scrubber, QPointF(50, y));
+    Pointer::release(scrubber, QPointF(-30, y));
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 0);
+    stage.engine->completeSeeks();
+
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(scrubber);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Where the track is"));
+    stage.engine->report(50);
+    EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("25 percent"));
+}
+
+TEST_F(PlayerBarWidgetTest, ScrubberWithoutALengthSeeksToTheStart)
+{
+    stage.player().choose(stage.track(1));
+    stage.engine->report(30);
+    Scrubber* scrubber = bar->scrubber();
+    EXPECT_DOUBLE_EQ(scrubber->fraction(), 0);
+    Pointer::click(scrubber, QPointF(300, scrubber->strip().center().y()));
+    ASSERT_FALSE(stage.engine->seeks.empty());
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 0);
+}
+
+TEST_F(PlayerBarWidgetTest, PlayPauseJumpsAndSkips)
+{
+    stage.player().choose(stage.track(0));
+    ASSERT_TRUE(stage.player().isPlaying());
+    EXPECT_TRUE(bar->playMark()->isPlaying());
+    EXPECT_EQ(bar->playButton()->accessibleName(), QStringLiteral("Pause"));
+    clickButton(bar->playButton());
+    EXPECT_FALSE(stage.player().isPlaying());
+    EXPECT_EQ(bar->playButton()->accessibleName(), QStringLiteral("Play"));
+    EXPECT_FALSE(bar->playMark()->isPlaying());
+    clickButton(bar->playButton());
+    EXPECT_TRUE(stage.player().isPlaying());
+
+    stage.engine->report(100);
+    clickButton(bar->forward());
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 115);
+    stage.engine->completeSeeks();
+    clickButton(bar->back());
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 100);
+    stage.engine->completeSeeks();
+
+    clickButton(bar->next());
+    EXPECT_TRUE(stage.player().isCurrent(stage.track(1)));
+    EXPECT_EQ(bar->title()->text(), QStringLiteral("Two"));
+    clickButton(bar->previous());
+    EXPECT_TRUE(stage.player().isCurrent(stage.track(0)));
+
+    EXPECT_EQ(bar->back()->accessibleName(), QStringLiteral("Back 15 seconds"));
+    EXPECT_EQ(bar->next()->accessibleName(), QStringLiteral("Next track"));
+    EXPECT_EQ(bar->back()->colour(), Lamp::inkSoft());
+    Pointer::enter(bar->back());
+    EXPECT_EQ(bar->back()->colour(), Lamp::ink());
+    Pointer::leave(bar->back());
+    EXPECT_EQ(bar->back()->colour(), Lamp::inkSoft());
+    Pointer::enter(bar->next());
+    EXPECT_EQ(bar->next()->colour(), Lamp::ink());
+}
+
+TEST_F(PlayerBarWidgetTest, SpeedListOpensHighlightsAndStaysOpen)
+{
+    stage.player().choose(stage.track(0));
+    EXPECT_FALSE(bar->speedList()->isVisible());
+    EXPECT_EQ(bar->speedCaption()->text(), QString::fromUtf8("1\u00D7"));
+    EXPECT_EQ(bar->speedButton()->accessibleName(), QStringLiteral("Speed"));
+
+    clickButton(bar->speedButton());
+    EXPECT_TRUE(stage.session->isSpeedsOpen());
+    EXPECT_TRUE(bar->speedList()->isVisible());
+    EXPECT_TRUE(bar->speedButton()->isOpen());
+    ASSERT_EQ(bar->speedList()->choices().size(), 7u);
+    EXPECT_EQ(bar->speedList()->choices()[0]->text(), QString::fromUtf8("0.5\u00D7"));
+    EXPECT_EQ(bar->speedList()->highlighted(), 2);
+
+    clickButton(bar->speedList()->choices()[3]);
+    EXPECT_EQ(stage.player().speed(), 1.25f);
+    EXPECT_EQ(bar->speedList()->highlighted(), 3);
+    EXPECT_EQ(bar->speedCaption()->text(), QString::fromUtf8("1.25\u00D7"));
+    EXPECT_TRUE(stage.session->isSpeedsOpen());
+
+    // A speed between two of the list highlights none.
+    stage.player().setSpeed(1.1f);
+    EXPECT_EQ(bar->speedList()->highlighted(), -1);
+    EXPECT_EQ(bar->speedCaption()->text(), QString::fromUtf8("1.1\u00D7"));
+
+    // Stop and play again: the list is still open.
+    stage.player().stop();
+    EXPECT_FALSE(bar->isVisible());
+    stage.player().choose(stage.track(0));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->speedList()->isVisible());
+
+    clickButton(bar->speedButton());
+    EXPECT_FALSE(stage.session->isSpeedsOpen());
+    EXPECT_FALSE(bar->speedList()->isVisible());
+    EXPECT_FALSE(bar->speedButton()->isOpen());
+}
+
+}

@@ -1,0 +1,197 @@
+// The decisions of the track row and the player bar, as functions of plain facts: which mark,
+// which title ink and time word, whether the lead shows, the scrubber's fractions, the speed texts.
+#include "interface/bar/PlayerBar.h"
+#include "interface/bar/Scrubber.h"
+#include "interface/bar/SpeedList.h"
+#include "interface/bar/SpeedText.h"
+#include "interface/row/RowLead.h"
+#include "interface/row/RowMark.h"
+#include "interface/row/TimeWord.h"
+#include "interface/theme/Lamp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Kind = RowMark::Kind;
+using Word = TimeWord::Kind;
+
+RowFacts facts(bool ready, bool current, bool playing, bool heard, bool broken, std::optional<double> length,
+               double progress)
+{
+    RowFacts made;
+    made.ready = ready;
+    made.current = current;
+    made.playing = current && playing;
+    made.heard = heard;
+    made.broken = broken;
+    made.length = length;
+    made.progress = progress;
+    return made;
+}
+
+TEST(RowMarkTest, FirstRuleThatHoldsWins)
+{
+    struct Case {
+        const char* what;
+        RowFacts facts;
+        std::optional<long long> number;
+        bool hovered;
+        Kind mark;
+    };
+    const Case cases[] = {
+        {"hovered, current and playing", facts(true, true, true, false, false, 60, 5), 1, true, Kind::hoverPause},
+        {"hovered, current and paused", facts(true, true, false, false, false, 60, 5), 1, true, Kind::hoverPlay},
+        {"hovered, not current", facts(true, false, false, true, false, 60, 0), 3, true, Kind::hoverPlay},
+        {"hovered but not ready, current", facts(false, true, true, false, false, 60, 5), 1, true, Kind::arrow},
+        {"hovered but not ready, numbered", facts(false, false, false, false, false, 60, 0), 4, true, Kind::number},
+        {"current and heard", facts(true, true, true, true, false, 60, 5), 2, false, Kind::arrow},
+        {"heard", facts(true, false, false, true, false, 60, 0), 2, false, Kind::tick},
+        {"heard single", facts(true, false, false, true, false, 60, 0), std::nullopt, false, Kind::tick},
+        {"single track", facts(true, false, false, false, false, 60, 0), std::nullopt, false, Kind::faintPlay},
+        {"numbered", facts(true, false, false, false, false, 60, 0), 7, false, Kind::number},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowMark::decide(c.facts, c.number, c.hovered), c.mark) << c.what;
+}
+
+TEST(TimeWordTest, DecidedInOrder)
+{
+    struct Case {
+        const char* what;
+        RowFacts facts;
+        Word kind;
+        double seconds;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"not ready wins over broken", facts(false, false, false, false, true, 60, 0), Word::onItsWay, 0, Lamp::faint()},
+        {"current, not ready", facts(false, true, true, false, false, 60, 10), Word::onItsWay, 0, Lamp::faint()},
+        {"broken", facts(true, false, false, false, true, 60, 0), Word::wontPlay, 0, Lamp::pencil()},
+        {"no length", facts(true, true, true, false, false, std::nullopt, 10), Word::noLength, 0, Lamp::faint()},
+        {"current", facts(true, true, false, false, false, 200, 50), Word::left, 150, Lamp::inkSoft()},
+        {"current and heard", facts(true, true, true, true, false, 200, 50), Word::left, 150, Lamp::inkSoft()},
+        {"begun at 1.5 s", facts(true, false, false, false, false, 60, 1.5), Word::left, 58.5, Lamp::inkSoft()},
+        {"exactly 1 s is not begun", facts(true, false, false, false, false, 60, 1), Word::total, 60, Lamp::graphite()},
+        {"heard, place kept", facts(true, false, false, true, false, 60, 30), Word::total, 60, Lamp::faint()},
+        {"past the end", facts(true, true, true, false, false, 60, 75), Word::left, -15, Lamp::inkSoft()},
+    };
+    for (const Case& c : cases) {
+        const TimeWord::Word word = TimeWord::decide(c.facts);
+        EXPECT_EQ(word.kind, c.kind) << c.what;
+        EXPECT_DOUBLE_EQ(word.seconds, c.seconds) << c.what;
+        EXPECT_EQ(word.colour, c.colour) << c.what;
+    }
+}
+
+TEST(TimeWordTest, Texts)
+{
+    EXPECT_EQ(TimeWord::text({Word::onItsWay, 0, {}}, 0), QStringLiteral("on its way"));
+    EXPECT_EQ(TimeWord::text({Word::onItsWay, 0, {}}, 3), QStringLiteral("on its way..."));
+    EXPECT_EQ(TimeWord::text({Word::wontPlay, 0, {}}, 0), QStringLiteral("won't play"));
+    EXPECT_EQ(TimeWord::text({Word::noLength, 0, {}}, 0), QString::fromUtf8("\u2013:\u2013\u2013"));
+    EXPECT_EQ(TimeWord::text({Word::left, -15, {}}, 0), QStringLiteral("0:00"));
+    EXPECT_EQ(TimeWord::text({Word::total, 3725, {}}, 0), QStringLiteral("1:02:05"));
+    EXPECT_EQ(TimeWord::width({Word::onItsWay, 0, {}}, 0), TimeWord::width({Word::onItsWay, 0, {}}, 3));
+}
+
+TEST(TimeWordTest, DotsCountPeriodsSinceTwoThousandOne)
+{
+    using namespace std::chrono;
+    const system_clock::time_point reference{seconds(978307200)};
+    EXPECT_EQ(TimeWord::dots(reference), 0);
+    EXPECT_EQ(TimeWord::dots(reference + milliseconds(349)), 0);
+    EXPECT_EQ(TimeWord::dots(reference + milliseconds(350)), 1);
+    EXPECT_EQ(TimeWord::dots(reference + milliseconds(700)), 2);
+    EXPECT_EQ(TimeWord::dots(reference + milliseconds(1050)), 3);
+    EXPECT_EQ(TimeWord::dots(reference + milliseconds(1400)), 0);
+    // Before 2001 the count still runs forwards through 0, 1, 2, 3.
+    EXPECT_EQ(TimeWord::dots(reference - milliseconds(1)), 3);
+    EXPECT_EQ(TimeWord::dots(reference - milliseconds(351)), 2);
+}
+
+TEST(RowLeadTest, ShownOnlyWhenBegunWithALength)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        RowFacts facts;
+        std::optional<double> fraction;
+    };
+    const Case cases[] = {
+        {"current at a quarter", facts(true, true, true, false, false, 200, 50), 0.25},
+        {"current at the start", facts(true, true, false, false, false, 200, 0), 0.0},
+        {"current, heard", facts(true, true, true, true, false, 100, 10), 0.1},
+        {"begun at 1.5 s", facts(true, false, false, false, false, 60, 1.5), 0.025},
+        {"exactly 1 s", facts(true, false, false, false, false, 60, 1), std::nullopt},
+        {"heard with a place", facts(true, false, false, true, false, 60, 30), std::nullopt},
+        {"no length", facts(true, true, true, false, false, std::nullopt, 30), std::nullopt},
+        {"zero length", facts(true, true, true, false, false, 0, 30), std::nullopt},
+        {"past the end is full", facts(true, true, true, false, false, 60, 90), 1.0},
+        {"negative time is empty", facts(true, true, true, false, false, 60, -5), 0.0},
+        {"undefined time is empty", facts(true, true, true, false, false, 60, nan), 0.0},
+        {"not ready but current keeps it", facts(false, true, true, false, false, 60, 30), 0.5},
+    };
+    for (const Case& c : cases) {
+        const auto fraction = RowLead::fraction(c.facts);
+        ASSERT_EQ(fraction.has_value(), c.fraction.has_value()) << c.what;
+        if (fraction) {
+            EXPECT_DOUBLE_EQ(*fraction, *c.fraction) << c.what;
+        }
+    }
+}
+
+TEST(ScrubberTest, FractionsAndClamping)
+{
+    EXPECT_DOUBLE_EQ(Scrubber::shownFraction(std::nullopt, 50, 200), 0.25);
+    EXPECT_DOUBLE_EQ(Scrubber::shownFraction(0.8, 50, 200), 0.8); // the drag wins over the time
+    EXPECT_DOUBLE_EQ(Scrubber::shownFraction(std::nullopt, 250, 200), 1);
+    EXPECT_DOUBLE_EQ(Scrubber::shownFraction(std::nullopt, -3, 200), 0);
+    EXPECT_DOUBLE_EQ(Scrubber::shownFraction(std::nullopt, 50, std::nullopt), 0);
+    EXPECT_DOUBLE_EQ(Scrubber::shownFraction(std::nullopt, 50, 0), 0);
+
+    EXPECT_DOUBLE_EQ(Scrubber::fractionAt(300, 400), 0.75);
+    EXPECT_DOUBLE_EQ(Scrubber::fractionAt(-40, 400), 0);
+    EXPECT_DOUBLE_EQ(Scrubber::fractionAt(900, 400), 1);
+    EXPECT_DOUBLE_EQ(Scrubber::fractionAt(0.5, 0), 0.5); // a width under 1 counts as 1
+
+    EXPECT_EQ(Scrubber::spokenPercent(50, 200), 25);
+    EXPECT_EQ(Scrubber::spokenPercent(199.9, 200), 99);
+    EXPECT_EQ(Scrubber::spokenPercent(500, 200), 100);
+    EXPECT_EQ(Scrubber::spokenPercent(50, std::nullopt), 0);
+    EXPECT_EQ(Scrubber::spokenPercent(50, 0), 0);
+}
+
+TEST(SpeedTextTest, PercentGThenTimes)
+{
+    EXPECT_EQ(SpeedText::of(1.0f), QString::fromUtf8("1\u00D7"));
+    EXPECT_EQ(SpeedText::of(0.5f), QString::fromUtf8("0.5\u00D7"));
+    EXPECT_EQ(SpeedText::of(1.25f), QString::fromUtf8("1.25\u00D7"));
+    EXPECT_EQ(SpeedText::of(0.75f), QString::fromUtf8("0.75\u00D7"));
+    EXPECT_EQ(SpeedText::of(2.0f), QString::fromUtf8("2\u00D7"));
+    // A speed an agent set, widened from 32 bits, still reads as six significant digits.
+    EXPECT_EQ(SpeedText::of(1.1f), QString::fromUtf8("1.1\u00D7"));
+    EXPECT_EQ(SpeedText::of(1.333333f), QString::fromUtf8("1.33333\u00D7"));
+
+    EXPECT_TRUE(SpeedList::highlights(1.25f, 1.25f));
+    EXPECT_FALSE(SpeedList::highlights(1.25f, 1.2500001f));
+}
+
+TEST(PlayerBarTest, Subtitle)
+{
+    Track track;
+    track.section = "Side A";
+    EXPECT_EQ(PlayerBar::subtitle(track, false).text, QStringLiteral("Side A"));
+    track.album = "The Album";
+    EXPECT_EQ(PlayerBar::subtitle(track, false).text, QStringLiteral("The Album"));
+    EXPECT_FALSE(PlayerBar::subtitle(track, false).inTrackColour);
+    const PlayerBar::Subtitle waiting = PlayerBar::subtitle(track, true);
+    EXPECT_EQ(waiting.text, QString::fromUtf8("waiting for the next track\u2026"));
+    EXPECT_TRUE(waiting.inTrackColour);
+    EXPECT_EQ(PlayerBar::subtitle(Track{}, false).text, QStringLiteral(" "));
+}
+
+}

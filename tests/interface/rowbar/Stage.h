@@ -1,0 +1,104 @@
+#pragma once
+
+// A session with a player on a fake engine and a playlist written into a fresh home folder, for
+// the track row and player bar tests.
+#include "playback/FakeAudioEngine.h"
+#include "playback/Player.h"
+#include "playback/PlayerTestSupport.h"
+#include "playback/Session.h"
+#include "playback/TestHome.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+class Stage {
+public:
+    Stage()
+    {
+        home = TestHome::fresh();
+        folder = home + "/music";
+        std::filesystem::create_directories(folder);
+        auto owned = std::make_unique<FakeAudioEngine>();
+        engine = owned.get();
+        session = std::make_unique<Session>(std::make_unique<Player>(
+            false, std::move(owned), [](const std::string&) { return std::optional<double>(); }));
+    }
+
+    Player& player() const { return session->player(); }
+
+    // Writes `yaml` as the playlist and opens it. Files named in `finished` are written as finished
+    // recordings first; the others stay absent.
+    void open(const std::string& yaml, const std::vector<std::string>& finished)
+    {
+        for (const std::string& name : finished)
+            PlayerTestSupport::writeFile(folder + "/" + name);
+        const std::string path = folder + "/list.yaml";
+        std::ofstream(path) << yaml;
+        session->open(path);
+    }
+
+    const Track& track(std::size_t index) const
+    {
+        static std::vector<Track> tracks;
+        tracks = session->playlist()->tracks();
+        return tracks.at(index);
+    }
+
+    std::string home;
+    std::string folder;
+    FakeAudioEngine* engine = nullptr;
+    std::unique_ptr<Session> session;
+};
+
+namespace Pointer {
+
+inline void press(QWidget* widget, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void move(QWidget* widget, QPointF at)
+{
+    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void release(QWidget* widget, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent event(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void click(QWidget* widget, QPointF at)
+{
+    press(widget, at);
+    release(widget, at);
+}
+
+inline void click(QWidget* widget)
+{
+    click(widget, QRectF(widget->rect()).center());
+}
+
+inline void enter(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QEnterEvent event(at, widget->mapToGlobal(at), widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void leave(QWidget* widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+}
