@@ -4,6 +4,7 @@
 #include "interface/bar/PlayMark.h"
 #include "interface/bar/Scrubber.h"
 #include "interface/bar/SkipButton.h"
+#include "interface/bar/SpeedCaption.h"
 #include "interface/bar/SpeedList.h"
 #include "interface/bar/SpeedText.h"
 #include "interface/bar/Times.h"
@@ -28,18 +29,6 @@ TextStyle faceStyle(Face face, qreal size)
     return made;
 }
 
-// The speed button's caption: the speed at least 30 points wide, centred, padded 10 across
-// and 5 down.
-QWidget* captionFor(InkText* text)
-{
-    auto* caption = new QWidget;
-    auto* layout = new QHBoxLayout(caption);
-    layout->setContentsMargins(10, 5, 10, 5);
-    text->setMinimumWidth(30);
-    layout->addWidget(text, 0, Qt::AlignCenter);
-    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return caption;
-}
 
 }
 
@@ -99,15 +88,9 @@ PlayerBar::PlayerBar(const Playlist& playlist, Session& session, QWidget* parent
                             static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next)})
         controls->addWidget(button, 0, Qt::AlignVCenter);
     controls->addItem(new QSpacerItem(4, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_speedCaption = new InkText(SpeedText::of(player.speed()), faceStyle(Face::CharterRoman, 13.5), Lamp::ink());
-    m_speedCaption->setWraps(false);
-    m_speedCaption->setStyle([] {
-        TextStyle made = faceStyle(Face::CharterRoman, 13.5);
-        made.alignment = Qt::AlignHCenter;
-        return made;
-    }());
+    m_speedCaption = new SpeedCaption(SpeedText::of(player.speed()));
     m_speed = new InkButton(session.isSpeedsOpen(), [&session] { session.setSpeedsOpen(!session.isSpeedsOpen()); },
-                            captionFor(m_speedCaption), this);
+                            m_speedCaption, this);
     m_speed->setAccessibleName(tr("Speed"));
     controls->addWidget(m_speed, 0, Qt::AlignVCenter);
     column->addSpacing(13);

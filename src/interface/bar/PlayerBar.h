@@ -13,6 +13,7 @@ class PlayMark;
 class Scrubber;
 class Session;
 class SkipButton;
+class SpeedCaption;
 class SpeedList;
 class Times;
 
@@ -56,7 +57,7 @@ public:
     SkipButton* previous() const { return m_previous; }
     SkipButton* next() const { return m_next; }
     InkButton* speedButton() const { return m_speed; }
-    InkText* speedCaption() const { return m_speedCaption; }
+    SpeedCaption* speedCaption() const { return m_speedCaption; }
     SpeedList* speedList() const { return m_speeds; }
 
 protected:
@@ -83,6 +84,6 @@ private:
     SkipButton* m_previous;
     SkipButton* m_next;
     InkButton* m_speed;
-    InkText* m_speedCaption;
+    SpeedCaption* m_speedCaption;
     SpeedList* m_speeds;
 };

@@ -5,6 +5,7 @@
 #include "interface/bar/PlayerBar.h"
 #include "interface/bar/Scrubber.h"
 #include "interface/bar/SkipButton.h"
+#include "interface/bar/SpeedCaption.h"
 #include "interface/bar/SpeedList.h"
 #include "interface/bar/Times.h"
 #include "interface/controls/InkButton.h"
