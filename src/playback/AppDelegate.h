@@ -3,12 +3,15 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QuitSignal;
 
-// The windowed app's life: what happens once the window stands, and what happens on the way
-// out. Lives on the main thread from the app's start to the end of the process; its callbacks
-// run after the shared session exists.
+// The windowed app's life: what happens once the window stands, the hand-over of a playlist to
+// an instance already running, and what happens on the way out. Lives on the main thread from
+// the app's start to the end of the process; its launch and quit run after the shared session
+// exists.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -16,6 +19,12 @@ public:
     // Touches no session: the app builds the delegate before the session.
     AppDelegate();
     ~AppDelegate() override;
+
+    // One app per home folder. When an instance of this user already answers on the control
+    // socket, hands it `playlist` (when there is one) to open, and returns true: this process
+    // then has nothing left to do. Playlists named on the command line (the desktop's "Open
+    // With" among them) reach a running app this way. Call before the application object.
+    static bool handOverToRunningApp(const std::optional<std::string>& playlist);
 
     // Once the event loop runs and the window exists, in this order: SIGTERM becomes an orderly
     // quit, the control server starts, and the launch playlist opens.
@@ -31,4 +40,7 @@ public:
 private:
     // Kept for the rest of the process once launch has set it up.
     std::unique_ptr<QuitSignal> quitWatch;
+    // Whether this app's control server made the socket (it is never stopped: its threads end
+    // with the process).
+    bool isServing = false;
 };

@@ -1,9 +1,16 @@
 #include "interface/app/DorvaleAudioApp.h"
 
+#include "control/Control.h"
+#include "interface/PlayerCommands.h"
+#include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
+#include "playback/Launch.h"
+#include "playback/Session.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <fcntl.h>
 
 #include <clocale>
 #include <csignal>
@@ -27,12 +34,34 @@ void chooseOffscreenWithoutDisplay()
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// Whether the app was started in the background, as the --mcp mode starts it for an agent:
+// detached from any terminal and not launched by the desktop (which hands every app it starts
+// an activation token). Such a start must not take the focus from what the person is doing.
+bool isStartedInBackground()
+{
+    for (const char* token : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const char* value = std::getenv(token);
+        if (value && *value)
+            return false;
+    }
+    const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0) {
+        ::close(terminal);
+        return false;
+    }
+    return true;
+}
+
 }
 
 DorvaleAudioApp::DorvaleAudioApp()
-    : window_(std::make_unique<PlayerWindow>())
+    : session_(Session::shared())
+    , window_(std::make_unique<PlayerWindow>())
 {
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    commands_ = new PlayerCommands(session_, session_.player(), *window_->menuBar());
+    // The control server's "open" brings this window forward.
+    Control::setShowWithoutTakingFocus(&AppWindow::showWithoutTakingFocus);
     window_->resizeToDefault();
 }
 
@@ -51,6 +80,11 @@ int DorvaleAudioApp::main(int argc, char** argv)
 
     // A write to a control client that has gone must fail, not end the app.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // One app per home folder: a running one takes the playlist over, before this process has
+    // paid for a display connection or a window.
+    if (AppDelegate::handOverToRunningApp(Launch::playlistArgument()))
+        return 0;
     chooseOffscreenWithoutDisplay();
 
     QApplication application(qtCount, qtArguments.data());
@@ -63,6 +97,8 @@ int DorvaleAudioApp::main(int argc, char** argv)
     DorvaleAudioApp app;
     AppDelegate& delegate = app.delegate();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    if (isStartedInBackground())
+        app.window().setAttribute(Qt::WA_ShowWithoutActivating);
     app.window().show();
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 

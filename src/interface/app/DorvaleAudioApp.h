@@ -4,10 +4,12 @@
 
 #include <memory>
 
+class PlayerCommands;
 class PlayerWindow;
+class Session;
 
-// The windowed app: its delegate, its one window and the window's menus. Built once, on the
-// main thread, after the application object.
+// The windowed app: its delegate, the shared session, its one window and the window's menus.
+// Built once, on the main thread, after the application object.
 class DorvaleAudioApp {
 public:
     // Runs the windowed app to its end and ends the process with the app's exit status: when a
@@ -21,9 +23,15 @@ public:
     DorvaleAudioApp& operator=(const DorvaleAudioApp&) = delete;
 
     AppDelegate& delegate() { return delegate_; }
+    Session& session() { return session_; }
     PlayerWindow& window() { return *window_; }
+    PlayerCommands& commands() { return *commands_; }
 
 private:
+    // In this order: the delegate first, then the session (which makes the player), so both
+    // exist before the window and before the delegate's launch step.
     AppDelegate delegate_;
+    Session& session_;
     std::unique_ptr<PlayerWindow> window_;
+    PlayerCommands* commands_ = nullptr;
 };

@@ -1,0 +1,80 @@
+// The windowed app's memory with a 1000-track playlist open and playing, muted. Starts the built
+// app (offscreen, a fresh home) on a playlist of 1000 silent recordings, plays, lets the track
+// lengths be measured, and prints the resident set size. Goal: under 100 MB.
+//
+//   build/bench/app_memory_bench [tracks]
+#include "platform/SilentRecording.h"
+#include "support/RunningApp.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A field of /proc/<pid>/status in kB, or -1.
+long statusField(pid_t pid, const std::string& name)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind(name + ":", 0) == 0)
+            return std::atol(line.c_str() + name.size() + 1);
+    }
+    return -1;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int tracks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const std::string home = RunningApp::temporaryHome();
+    const fs::path folder = fs::path(home) / "music";
+    fs::create_directories(folder);
+    // One recording of 3 minutes, linked under a thousand names: a thousand distinct tracks for
+    // the player, one file on disk.
+    const fs::path original = folder / "original.wav";
+    if (!SilentRecording::write(original.string(), 180)) {
+        std::fprintf(stderr, "could not write %s\n", original.c_str());
+        return 1;
+    }
+    fs::last_write_time(original, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    const fs::path playlist = folder / "thousand.yaml";
+    {
+        std::ofstream file(playlist);
+        file << "title: A Thousand Tracks\nsections:\n  - title: All\n    tracks:\n";
+        for (int i = 1; i <= tracks; ++i) {
+            const std::string name = "track-" + std::to_string(i) + ".wav";
+            fs::create_hard_link(original, folder / name);
+            file << "      - file: " << name << "\n        title: Track number " << i << "\n";
+        }
+    }
+
+    RunningApp app({home, {playlist.string()}, {}});
+    const auto opened = app.waitFor([](const nlohmann::json& s) { return s["playlist"].value("track_count", 0) > 0; },
+                                    std::chrono::seconds(60));
+    if (!opened) {
+        std::fprintf(stderr, "the app did not open the playlist\n%s", app.log().c_str());
+        return 1;
+    }
+    const long before = statusField(app.pid(), "VmRSS");
+    app.ask({{"command", "play"}});
+    app.waitFor([](const nlohmann::json& s) { return s["playback"].value("state", "") == "playing"; }, std::chrono::seconds(30));
+    // Time for the lengths of all tracks to be measured and the page to settle.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const auto status = app.ask({{"command", "status"}, {"tracks", true}});
+    const long rss = statusField(app.pid(), "VmRSS");
+    const long peak = statusField(app.pid(), "VmHWM");
+    std::printf("%d tracks open, state %s: RSS %.1f MB (peak %.1f MB; %.1f MB before playing) (goal < 100 MB)\n", tracks,
+                status && status->contains("status") ? (*status)["status"]["playback"].value("state", "?").c_str() : "?",
+                rss / 1024.0, peak / 1024.0, before / 1024.0);
+    app.signal(SIGTERM);
+    app.waitForExit();
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return 0;
+}
