@@ -1,3 +1,4 @@
+#include "platform/QtArguments.h"
 #include "selfcheck/SelfTest.h"
 #include "selfcheck/TestFolder.h"
 
@@ -44,16 +45,10 @@ int main(int argc, char** argv)
             ::setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
     }
 
-    // Qt takes its own options out of the list it is given; it gets a copy.
-    std::vector<std::string> copies(argv, argv + argc);
-    std::vector<char*> qtArguments;
-    for (auto& copy : copies)
-        qtArguments.push_back(copy.data());
-    qtArguments.push_back(nullptr);
-    int qtCount = argc;
+    QtArguments qtArguments(argc, argv);
     int status = 1;
     {
-        QGuiApplication application(qtCount, qtArguments.data());
+        QGuiApplication application(qtArguments.count(), qtArguments.values());
         // libmpv refuses to start unless numbers are read and written the C way.
         std::setlocale(LC_NUMERIC, "C");
 

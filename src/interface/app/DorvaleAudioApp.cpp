@@ -2,6 +2,7 @@
 
 #include "control/Control.h"
 #include "interface/PlayerCommands.h"
+#include "platform/QtArguments.h"
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
 #include "playback/Launch.h"
@@ -69,14 +70,7 @@ DorvaleAudioApp::~DorvaleAudioApp() = default;
 
 int DorvaleAudioApp::main(int argc, char** argv)
 {
-    // Qt takes its own options out of the list it is given; the rest of the program reads the
-    // command line whole, so Qt gets a copy.
-    std::vector<std::string> copies(argv, argv + argc);
-    std::vector<char*> qtArguments;
-    for (auto& copy : copies)
-        qtArguments.push_back(copy.data());
-    qtArguments.push_back(nullptr);
-    int qtCount = argc;
+    QtArguments qtArguments(argc, argv);
 
     // A write to a control client that has gone must fail, not end the app.
     std::signal(SIGPIPE, SIG_IGN);
@@ -87,7 +81,7 @@ int DorvaleAudioApp::main(int argc, char** argv)
         return 0;
     chooseOffscreenWithoutDisplay();
 
-    QApplication application(qtCount, qtArguments.data());
+    QApplication application(qtArguments.count(), qtArguments.values());
     // libmpv refuses to start unless numbers are read and written the C way.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("dorvale-player"));
