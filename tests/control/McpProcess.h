@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,8 +17,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 // `dorvale-player --mcp` as a child process, driven line by line the way an agent host does:
 // requests on its standard input, responses read from its standard output with a deadline.
 class McpProcess {
@@ -25,26 +25,7 @@ public:
     // process's environment.
     explicit McpProcess(const std::map<std::string, std::optional<std::string>>& environment)
     {
-        std::map<std::string, std::string> merged;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            const size_t equals = text.find('=');
-            if (equals != std::string::npos)
-                merged[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        for (const auto& [name, value] : environment) {
-            if (value)
-                merged[name] = *value;
-            else
-                merged.erase(name);
-        }
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : merged)
-            entries.push_back(name + "=" + value);
-        std::vector<char*> pointers;
-        for (std::string& entry : entries)
-            pointers.push_back(entry.data());
-        pointers.push_back(nullptr);
+        ChildProcess::Environment merged(environment);
 
         std::string program = executable();
         std::string flag = "--mcp";
@@ -57,7 +38,7 @@ public:
         if (m_pid == 0) {
             ::dup2(input[0], 0);
             ::dup2(output[1], 1);
-            ::execve(program.c_str(), arguments, pointers.data());
+            ::execve(program.c_str(), arguments, merged.entries());
             ::_exit(127);
         }
         ::close(input[0]);
@@ -82,8 +63,7 @@ public:
 
     static std::string executable()
     {
-        const char* binary = std::getenv("DORVALE_BINARY_DIR");
-        return std::string(binary ? binary : ".") + "/bin/dorvale-player";
+        return ChildProcess::program();
     }
 
     bool started() const { return m_pid > 0; }

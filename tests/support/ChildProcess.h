@@ -33,6 +33,44 @@ struct Options {
     std::chrono::seconds deadline{60};
 };
 
+// This process's environment with some variables set (those with a value) or removed (those
+// without), in the form exec and posix_spawn take. Keep it alive while the pointers are used.
+class Environment {
+public:
+    using Changes = std::map<std::string, std::optional<std::string>>;
+
+    explicit Environment(const Changes& changes)
+    {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const auto equals = text.find('=');
+            if (equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        for (const auto& [name, value] : changes) {
+            if (value)
+                variables[name] = *value;
+            else
+                variables.erase(name);
+        }
+        for (const auto& [name, value] : variables)
+            m_texts.push_back(name + "=" + value);
+        for (std::string& text : m_texts)
+            m_pointers.push_back(text.data());
+        m_pointers.push_back(nullptr);
+    }
+
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    char** entries() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<char*> m_pointers;
+};
+
 // The build folder: DORVALE_BINARY_DIR as ctest sets it, else the folder above the test's own.
 inline std::string buildFolder()
 {
@@ -53,26 +91,7 @@ inline std::string program()
 
 inline Result run(const std::string& path, const std::vector<std::string>& arguments, const Options& options = {})
 {
-    std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const auto equals = text.find('=');
-        if (equals != std::string::npos)
-            variables[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& [name, value] : options.environment) {
-        if (value)
-            variables[name] = *value;
-        else
-            variables.erase(name);
-    }
-    std::vector<std::string> environment;
-    for (const auto& [name, value] : variables)
-        environment.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    Environment environment(options.environment);
     std::vector<std::string> argumentTexts{path};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -95,7 +114,7 @@ inline Result run(const std::string& path, const std::vector<std::string>& argum
     if (!options.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environment.entries());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);

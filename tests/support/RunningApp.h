@@ -2,6 +2,7 @@
 
 #include "control/ControlLine.h"
 #include "platform/JsonText.h"
+#include "support/ChildProcess.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +23,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 // The real windowed app, started as its own process for a test and driven over its control
 // socket. The app is killed when this goes, should the test not have ended it.
 class RunningApp {
@@ -36,16 +35,7 @@ public:
     };
 
     // The built dorvale-player.
-    static std::string program()
-    {
-        if (const char* binary = std::getenv("DORVALE_BINARY_DIR"))
-            return std::string(binary) + "/bin/dorvale-player";
-        char path[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-        std::string self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("./tests/x");
-        self = self.substr(0, self.rfind('/'));
-        return self.substr(0, self.rfind('/')) + "/bin/dorvale-player";
-    }
+    static std::string program() { return ChildProcess::program(); }
 
     // A fresh, short home folder in /tmp (the socket path must stay short), removed by the
     // caller's fixture.
@@ -58,30 +48,15 @@ public:
     explicit RunningApp(Options options)
         : m_home(std::move(options.home))
     {
-        std::map<std::string, std::string> variables;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            const auto equals = text.find('=');
-            if (equals != std::string::npos)
-                variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        variables["DORVALE_PLAYER_HOME"] = m_home;
-        variables["DORVALE_PLAYER_MUTED"] = "1";
-        if (!variables.count("QT_QPA_PLATFORM"))
-            variables["QT_QPA_PLATFORM"] = "offscreen";
-        for (const auto& [name, value] : options.environment) {
-            if (value)
-                variables[name] = *value;
-            else
-                variables.erase(name);
-        }
-        std::vector<std::string> environment;
-        for (const auto& [name, value] : variables)
-            environment.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
+        ChildProcess::Environment::Changes changes{
+            {"DORVALE_PLAYER_HOME", m_home},
+            {"DORVALE_PLAYER_MUTED", "1"},
+        };
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            changes["QT_QPA_PLATFORM"] = "offscreen";
+        for (const auto& [name, value] : options.environment)
+            changes[name] = value;
+        ChildProcess::Environment environment(changes);
 
         std::vector<std::string> texts{program()};
         texts.insert(texts.end(), options.arguments.begin(), options.arguments.end());
@@ -97,7 +72,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (::posix_spawn(&m_pid, texts[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (::posix_spawn(&m_pid, texts[0].c_str(), &actions, nullptr, argv.data(), environment.entries()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
