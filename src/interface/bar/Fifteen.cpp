@@ -3,27 +3,16 @@
 #include "interface/controls/GlyphView.h"
 #include "interface/marks/Glyph.h"
 #include "interface/text/LaidText.h"
-#include "interface/theme/Lamp.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 
 Fifteen::Fifteen(bool forward, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_forward(forward)
+    : BarGlyphButton(forward,
+                     forward ? QCoreApplication::translate("PlayerBar", "Forward 15 seconds")
+                             : QCoreApplication::translate("PlayerBar", "Back 15 seconds"),
+                     std::move(action), parent)
 {
-    setFixedSize(38, 38);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
-    setAccessibleName(forward ? QCoreApplication::translate("PlayerBar", "Forward 15 seconds") : QCoreApplication::translate("PlayerBar", "Back 15 seconds"));
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
-}
-
-QColor Fifteen::colour() const
-{
-    return m_hovered ? Lamp::ink() : Lamp::inkSoft();
 }
 
 void Fifteen::paintEvent(QPaintEvent*)
@@ -32,7 +21,7 @@ void Fifteen::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF frame((width() - 26) / 2.0, (height() - 26) / 2.0, 26, 26);
-    GlyphLayer{Glyph::fifteen(m_forward), false, Stroke{1.75, Qt::RoundCap, Qt::RoundJoin}}.paint(
+    GlyphLayer{Glyph::fifteen(isForward()), false, Stroke{1.75, Qt::RoundCap, Qt::RoundJoin}}.paint(
         painter, frame, colour());
     TextStyle style;
     style.face = Face::CharterBold;
@@ -40,16 +29,4 @@ void Fifteen::paintEvent(QPaintEvent*)
     const LaidText fifteen(QCoreApplication::translate("PlayerBar", "15"), style);
     const QSizeF size = fifteen.size();
     fifteen.draw(painter, frame.center() - QPointF(size.width() / 2, size.height() / 2 - 1.6), colour());
-}
-
-void Fifteen::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void Fifteen::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
 }
