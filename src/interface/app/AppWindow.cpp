@@ -1,7 +1,10 @@
 #include "interface/app/AppWindow.h"
 
+#include "interface/theme/Lamp.h"
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QPalette>
 #include <QWidget>
 
 namespace AppWindow {
@@ -22,6 +25,30 @@ void showWithoutTakingFocus()
         widget->setAttribute(Qt::WA_ShowWithoutActivating, wasQuiet);
         return;
     }
+}
+
+void dress(QWidget* window)
+{
+    if (!window)
+        return;
+    // The window's own palette, inherited by its bars: the page behind, ink for their words, the
+    // lighter wash under what the pointer or the keyboard picks.
+    QPalette colours = window->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Window, Lamp::page());
+        colours.setColor(group, QPalette::Base, Lamp::page());
+        colours.setColor(group, QPalette::Button, Lamp::card());
+        colours.setColor(group, QPalette::WindowText, Lamp::ink());
+        colours.setColor(group, QPalette::Text, Lamp::ink());
+        colours.setColor(group, QPalette::ButtonText, Lamp::ink());
+        colours.setColor(group, QPalette::Highlight, Lamp::wash());
+        colours.setColor(group, QPalette::HighlightedText, Lamp::ink());
+    }
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(QPalette::Disabled, role, Lamp::faint());
+    colours.setColor(QPalette::Disabled, QPalette::Window, Lamp::page());
+    window->setPalette(colours);
+    window->setAutoFillBackground(true);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "platform/QtArguments.h"
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
+#include "interface/screen/PlayerScreen.h"
 #include "playback/Launch.h"
 #include "playback/Session.h"
 
@@ -60,6 +61,7 @@ DorvaleAudioApp::DorvaleAudioApp()
     , window_(std::make_unique<PlayerWindow>())
 {
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    window_->setContent(new PlayerScreen(session_));
     commands_ = new PlayerCommands(session_, session_.player(), *window_->menuBar());
     // The control server's "open" brings this window forward.
     Control::setShowWithoutTakingFocus(&AppWindow::showWithoutTakingFocus);

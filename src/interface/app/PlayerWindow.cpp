@@ -1,18 +1,22 @@
 #include "interface/app/PlayerWindow.h"
 
-#include <QColor>
+#include "interface/marks/AppIcon.h"
+#include "interface/theme/Lamp.h"
+
 #include <QMenuBar>
 #include <QPalette>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
-// The page colour (the palette's "page"), painted wherever the window shows no content yet.
-const QColor pageColour(0x14, 0x15, 0x1B);
-
+// The page colour, painted wherever the window shows no content yet.
 void paintPage(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, pageColour);
+    palette.setColor(QPalette::Window, Lamp::page());
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -24,6 +28,7 @@ PlayerWindow::PlayerWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("player"));
     setWindowTitle(tr("Dorvale Player"));
+    setWindowIcon(AppIcon::icon());
     paintPage(this);
     setContent(new QWidget);
 }
@@ -37,8 +42,20 @@ void PlayerWindow::setContent(QWidget* content)
     setCentralWidget(content);
 }
 
+QSize PlayerWindow::defaultSize(const QRect& available, int menuBar, const QMargins& frame)
+{
+    int height = defaultHeight + menuBar;
+    if (available.isValid())
+        height = std::min(height, available.height() - frame.top() - frame.bottom());
+    return QSize(defaultWidth, std::max(height, minimumHeight + menuBar));
+}
+
 void PlayerWindow::resizeToDefault()
 {
     const int bar = menuWidget() && !menuWidget()->isHidden() ? menuWidget()->sizeHint().height() : 0;
-    resize(defaultWidth, defaultHeight + bar);
+    const QScreen* shownOn = screen();
+    const QRect available = shownOn ? shownOn->availableGeometry() : QRect();
+    // The frame is known once the desktop has put one around the window; before that, none.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(defaultSize(available, bar, frame));
 }

@@ -1,0 +1,300 @@
+// The window's content: which screen follows the session, the trouble screen's headline, the
+// masthead's name and title, drops of files, and the window's dressing and size.
+#include "interface/app/AppWindow.h"
+#include "interface/controls/InkButton.h"
+#include "interface/controls/InkText.h"
+#include "interface/page/PlaylistScreen.h"
+#include "interface/rowbar/Stage.h"
+#include "interface/screen/IndexCard.h"
+#include "interface/screen/Masthead.h"
+#include "interface/screen/PlayerScreen.h"
+#include "interface/screen/TroubleScreen.h"
+#include "interface/screen/WelcomeScreen.h"
+#include "interface/theme/Lamp.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+using PlayerTestSupport::waitUntil;
+
+namespace {
+
+const std::string goodList = "title: Evening walks\ntracks:\n  - one.m4a\n  - two.m4a\n";
+const std::string badList = "title: Evening walks\ntracks: [one.m4a\n";
+
+std::string text(QWidget* widget)
+{
+    auto* ink = dynamic_cast<InkText*>(widget);
+    return ink ? ink->text().toStdString() : std::string("<not a text>");
+}
+
+// Writes `yaml` at `path` so that the session's watch sees a change: another size, or a
+// modification time at least a second later.
+void rewrite(const std::string& path, const std::string& yaml)
+{
+    std::ofstream(path, std::ios::trunc) << yaml;
+}
+
+TEST(TroubleHeadline, cutsAfterTheFirstSentenceButNeverInsideAPath)
+{
+    struct Case {
+        PlaylistReader::Failure failure;
+        std::optional<std::string> path;
+        std::string wrong;
+        std::optional<std::string> rest;
+    };
+    const std::string weird = "/home/ann/Mr. Smith. Talks/list.yaml";
+    const Case cases[] = {
+        // Two sentences with a line number: the line and the first sentence, then the second.
+        {{"A track needs a file. Write it as file: name.m4a.", 4}, "/x/list.yaml",
+         "Line 4: A track needs a file.", "Write it as file: name.m4a."},
+        // No ". " at all: a single sentence, ending in its full stop, stays whole.
+        {{"The sections must be a list.", std::nullopt}, "/x/list.yaml", "The sections must be a list.", std::nullopt},
+        {{"no full stop here", 2}, std::nullopt, "Line 2: no full stop here", std::nullopt},
+        // Ending in ". ": an empty rest, shown as an empty line.
+        {{"Something is off. ", std::nullopt}, std::nullopt, "Something is off.", ""},
+        // Only the first ". " cuts.
+        {{"One. Two. Three.", std::nullopt}, std::nullopt, "One.", "Two. Three."},
+        // The session's own text about an unreadable file keeps its path whole, whatever it holds.
+        {{"The file could not be read: " + weird, std::nullopt}, weird, "The file could not be read: " + weird,
+         std::nullopt},
+        {{"The file could not be read: " + weird, std::nullopt}, std::nullopt,
+         "The file could not be read: " + weird, std::nullopt},
+        // A text that quotes the path is cut at the first ". " outside it.
+        {{"Cannot use " + weird + ". Try another name.", std::nullopt}, weird, "Cannot use " + weird + ".",
+         "Try another name."},
+    };
+    for (const Case& c : cases) {
+        const auto headline = TroubleScreen::split(c.failure, c.path);
+        EXPECT_EQ(headline.wrong, c.wrong) << c.failure.text();
+        EXPECT_EQ(headline.rest, c.rest) << c.failure.text();
+    }
+}
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chosen.reset();
+        stage.session->setPlaylistChooser([this] { return chosen; });
+        screen = std::make_unique<PlayerScreen>(*stage.session);
+        screen->resize(420, 840);
+        screen->show();
+    }
+
+    std::string write(const std::string& name, const std::string& yaml)
+    {
+        const std::string path = stage.folder + "/" + name;
+        std::ofstream(path) << yaml;
+        return path;
+    }
+
+    Stage stage;
+    std::optional<std::string> chosen;
+    std::unique_ptr<PlayerScreen> screen;
+};
+
+TEST_F(Screens, followTheSessionFromWelcomeToPageToTroubleAndBackByThemselves)
+{
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Welcome);
+    ASSERT_NE(dynamic_cast<WelcomeScreen*>(screen->screen()), nullptr);
+
+    // The welcome screen's button asks for a playlist and the page follows at once.
+    const std::string good = write("good.yaml", goodList);
+    chosen = good;
+    static_cast<WelcomeScreen*>(screen->screen())->openButton()->click();
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Page);
+    auto* page = dynamic_cast<PlaylistScreen*>(screen->screen());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->playlist().title, "Evening walks");
+
+    // A re-read of the same file keeps the page and shows the new playlist in it.
+    rewrite(good, "title: Morning walks\ntracks:\n  - one.m4a\n");
+    stage.session->reload();
+    EXPECT_EQ(screen->screen(), page);
+    EXPECT_EQ(page->playlist().title, "Morning walks");
+
+    // A failed re-read keeps the page (which reports the failure itself).
+    rewrite(good, badList);
+    stage.session->reload();
+    ASSERT_TRUE(stage.session->failure());
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Page);
+    EXPECT_EQ(screen->screen(), page);
+
+    // Another file that cannot be read: the trouble screen, with its path.
+    const std::string bad = write("bad.yaml", badList);
+    stage.session->open(bad);
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Trouble);
+    auto* trouble = dynamic_cast<TroubleScreen*>(screen->screen());
+    ASSERT_NE(trouble, nullptr);
+    EXPECT_EQ(trouble->failure(), *stage.session->failure());
+    EXPECT_EQ(text(trouble->pathText()), bad);
+
+    // Put right on disk, it opens by itself through the session's watch.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    rewrite(bad, goodList);
+    ASSERT_TRUE(waitUntil([&] { return screen->shown() == PlayerScreen::Shown::Page; }, 20));
+    EXPECT_EQ(static_cast<PlaylistScreen*>(screen->screen())->playlist().title, "Evening walks");
+
+    // A file that is not there: the session's own failure, the path kept whole in the headline.
+    const std::string gone = stage.folder + "/Mr. Smith. Talks.yaml";
+    stage.session->open(gone);
+    ASSERT_EQ(screen->shown(), PlayerScreen::Shown::Trouble);
+    trouble = static_cast<TroubleScreen*>(screen->screen());
+    EXPECT_EQ(text(trouble->wrongText()), "The file could not be read: " + gone);
+    EXPECT_EQ(trouble->restText(), nullptr);
+
+    // The trouble screen's button opens another file.
+    rewrite(good, goodList);
+    chosen = good;
+    trouble->openButton()->click();
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Page);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Screens, theTroubleScreenShowsTheLabelHeadlineRestPathHintAndButton)
+{
+    const std::string bad = write("bad.yaml", "tracks:\n  - title: No file here\n");
+    stage.session->open(bad);
+    ASSERT_EQ(screen->shown(), PlayerScreen::Shown::Trouble);
+    auto* trouble = static_cast<TroubleScreen*>(screen->screen());
+    const auto headline = TroubleScreen::split(*stage.session->failure(), bad);
+    EXPECT_EQ(text(trouble->wrongText()), headline.wrong);
+    if (headline.rest)
+        EXPECT_EQ(text(trouble->restText()), *headline.rest);
+    else
+        EXPECT_EQ(trouble->restText(), nullptr);
+    EXPECT_EQ(text(trouble->pathText()), bad);
+    EXPECT_TRUE(trouble->openButton()->isVisible());
+}
+
+TEST_F(Screens, theMastheadShowsTheNameUntilAnOpenPlaylistsTitleHasScrolledAway)
+{
+    Masthead* masthead = screen->masthead();
+    EXPECT_EQ(masthead->height(), 52);
+
+    // No playlist: the name, even with the flag up.
+    stage.session->setTitleScrolledAway(true);
+    EXPECT_FALSE(masthead->showsTitle());
+    EXPECT_EQ(masthead->titleOpacity(), 0);
+    EXPECT_EQ(masthead->accessibleName(), "Dorvale Player");
+
+    // A playlist open (which lowers the flag) and its title scrolled away: the title fades in.
+    stage.session->open(write("good.yaml", goodList));
+    EXPECT_FALSE(masthead->showsTitle());
+    stage.session->setTitleScrolledAway(true);
+    EXPECT_TRUE(masthead->showsTitle());
+    EXPECT_EQ(masthead->title(), "Evening walks");
+    EXPECT_EQ(masthead->accessibleName(), "Evening walks");
+    ASSERT_TRUE(waitUntil([&] { return masthead->titleOpacity() == 1; }, 5));
+
+    // Back: the name fades in again.
+    stage.session->setTitleScrolledAway(false);
+    EXPECT_FALSE(masthead->showsTitle());
+    ASSERT_TRUE(waitUntil([&] { return masthead->titleOpacity() == 0; }, 5));
+}
+
+bool drop(PlayerScreen& screen, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(200, 400);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&screen, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&screen, &dropped);
+    return dropped.isAccepted();
+}
+
+TEST_F(Screens, aDropOpensTheFirstYamlFileInAnyCaseAndRefusesTheRest)
+{
+    const std::string notes = write("notes.txt", "hello");
+    const std::string upper = write("LIST.YML", goodList);
+    const std::string first = write("first.yaml", "title: First\ntracks:\n  - a.m4a\n");
+    const std::string second = write("second.yaml", "title: Second\ntracks:\n  - b.m4a\n");
+    const auto file = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
+
+    // Nothing that is a playlist: refused, nothing changes.
+    EXPECT_FALSE(drop(*screen, {}));
+    EXPECT_FALSE(drop(*screen, {file(notes), QUrl(QStringLiteral("https://example.com/list.yaml"))}));
+    EXPECT_FALSE(stage.session->url());
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Welcome);
+
+    // A .txt and a .YML: the .YML.
+    EXPECT_TRUE(drop(*screen, {file(notes), file(upper)}));
+    EXPECT_EQ(stage.session->url(), upper);
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Page);
+
+    // Two .yaml files: only the first is opened.
+    EXPECT_TRUE(drop(*screen, {file(first), file(second)}));
+    EXPECT_EQ(stage.session->url(), first);
+    EXPECT_EQ(stage.session->recents().front(), first);
+    EXPECT_EQ(std::count(stage.session->recents().begin(), stage.session->recents().end(), second), 0);
+
+    // The choice by itself: extensions in any case, files only, a bare ".yml" name is no extension.
+    EXPECT_EQ(PlayerScreen::playlistAmong({file("/a/b.Yaml")}), "/a/b.Yaml");
+    EXPECT_EQ(PlayerScreen::playlistAmong({file("/a/.yml"), file("/a/b.yaml.txt")}), std::nullopt);
+    EXPECT_EQ(PlayerScreen::playlistAmong({file("/a/x.yml"), file("/a/y.yml")}), "/a/x.yml");
+}
+
+TEST_F(Screens, theScreenKeepsItsSizeLimitsAndPaintsThePage)
+{
+    EXPECT_EQ(screen->minimumSize(), QSize(360, 560));
+    EXPECT_EQ(screen->maximumWidth(), 560);
+    EXPECT_EQ(screen->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(screen->sizeHint(), QSize(420, 840));
+    EXPECT_EQ(screen->palette().color(QPalette::Window), Lamp::page());
+    EXPECT_TRUE(screen->autoFillBackground());
+    EXPECT_TRUE(screen->acceptDrops());
+}
+
+TEST(WelcomeCard, holdsTheSixLinesOfTheSamplePlaylist)
+{
+    const QString sample = WelcomeScreen::samplePlaylist();
+    EXPECT_EQ(sample.split('\n'), QStringList({"title: My series", "sections:", "  - title: Part one",
+                                               "    color: teal", "    tracks:", "      - file: intro.m4a"}));
+    IndexCard card(sample);
+    EXPECT_EQ(card.words(), sample);
+    // The text at its natural size, padded 20 + 20 across and 16 + 18 down; the widget holds the
+    // shadow and the tape besides.
+    EXPECT_GT(card.cardSize().width(), 40 + 20 * 7);
+    EXPECT_EQ(card.sizeHint(), QSize(int(std::ceil(card.cardSize().width())), int(std::ceil(card.cardSize().height())))
+                                   .grownBy(IndexCard::bleed()));
+}
+
+TEST(WindowDressing, paintsThePageAndDressingAgainChangesNothing)
+{
+    AppWindow::dress(nullptr);
+    QMainWindow window;
+    window.setWindowTitle("Dorvale Player");
+    const Qt::WindowFlags flags = window.windowFlags();
+    AppWindow::dress(&window);
+    const QPalette once = window.palette();
+    EXPECT_EQ(once.color(QPalette::Window), Lamp::page());
+    EXPECT_EQ(once.color(QPalette::WindowText), Lamp::ink());
+    EXPECT_TRUE(window.autoFillBackground());
+    // The desktop's own title bar stays, with the title.
+    EXPECT_EQ(window.windowFlags(), flags);
+    EXPECT_EQ(window.windowTitle(), "Dorvale Player");
+    AppWindow::dress(&window);
+    EXPECT_EQ(window.palette(), once);
+}
+
+TEST_F(Screens, theScreenDressesTheWindowItIsShownIn)
+{
+    QMainWindow window;
+    auto* content = new PlayerScreen(*stage.session);
+    window.setCentralWidget(content);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.palette().color(QPalette::Window) == Lamp::page(); }, 5));
+}
+
+}
