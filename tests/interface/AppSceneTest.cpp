@@ -2,6 +2,7 @@
 // menus, and the quit that closing it brings.
 #include "interface/app/DorvaleAudioApp.h"
 #include "interface/app/PlayerWindow.h"
+#include "interface/screen/PlayerScreen.h"
 #include "playback/Session.h"
 #include "playback/TestHome.h"
 
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -40,10 +42,24 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
     EXPECT_EQ(content->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_EQ(content->palette().color(QPalette::Window), QColor(0x14, 0x15, 0x1B));
     EXPECT_TRUE(content->autoFillBackground());
+    // The content is the player's screen, welcoming while nothing is open; the window has the
+    // app's icon.
+    auto* screen = qobject_cast<PlayerScreen*>(content);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Welcome);
+    EXPECT_FALSE(window.windowIcon().isNull());
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(content->size(), QSize(420, 840));
+    // 420 × 840, lowered to fit the screen when it has less room (Qt's offscreen screen is
+    // 800 × 600), but never below the content's minimum.
+    const int bar = window.menuBar()->height();
+    const int room = window.screen()->availableGeometry().height() - bar;
+    EXPECT_EQ(content->width(), 420);
+    EXPECT_EQ(content->height(), std::max(560, std::min(840, room)));
+    // Once shown, the content dresses the window in the page's colours.
+    QTest::qWait(50);
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x14, 0x15, 0x1B));
     // The window cannot be made narrower, wider or lower than the content allows.
     window.resize(200, 200);
     QCoreApplication::processEvents();
@@ -66,6 +82,21 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
     QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(aboutToQuit);
+}
+
+TEST(AppScene, theDefaultHeightIsCappedToTheScreensAvailableHeight)
+{
+    const QMargins noFrame;
+    const QMargins frame(1, 30, 1, 1);
+    // Room enough: 420 × 840 below a menu bar.
+    EXPECT_EQ(PlayerWindow::defaultSize(QRect(0, 0, 1920, 1080), 25, noFrame), QSize(420, 865));
+    EXPECT_EQ(PlayerWindow::defaultSize(QRect(0, 32, 1920, 1048), 25, frame), QSize(420, 865));
+    // A laptop's screen under a panel: the whole window, frame included, fits.
+    EXPECT_EQ(PlayerWindow::defaultSize(QRect(0, 32, 1366, 736), 25, frame), QSize(420, 705));
+    // Never lower than the content's minimum, whatever the screen.
+    EXPECT_EQ(PlayerWindow::defaultSize(QRect(0, 0, 800, 480), 25, frame), QSize(420, 585));
+    // No screen known: the default.
+    EXPECT_EQ(PlayerWindow::defaultSize(QRect(), 0, noFrame), QSize(420, 840));
 }
 
 }
