@@ -1,11 +1,16 @@
-// One start of the real app on the X11 platform, under a private Xvfb server.
+// One start of the real app on the X11 platform, under a private Xvfb server: it shows its
+// window with the welcome screen, answers on its socket and quits in order.
 #include "support/RunningApp.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -83,6 +88,93 @@ private:
     std::string m_display;
 };
 
+// What the X server shows: its top-level windows' names and the screen's pixels.
+class ScreenShot {
+public:
+    explicit ScreenShot(const std::string& display)
+        : m_display(XOpenDisplay(display.c_str()))
+    {
+    }
+    ~ScreenShot()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    bool isOpen() const { return m_display; }
+
+    std::vector<std::string> windowNames() const
+    {
+        std::vector<std::string> names;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return names;
+        for (unsigned int i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(m_display, children[i], &name) && name) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+        return names;
+    }
+
+    // The whole screen as 0xRRGGBB values, row by row; also written as a PPM file to `keep`.
+    std::vector<unsigned> pixels(const std::string& keep, int* width, int* height) const
+    {
+        const int screen = DefaultScreen(m_display);
+        *width = DisplayWidth(m_display, screen);
+        *height = DisplayHeight(m_display, screen);
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), 0, 0, *width, *height, AllPlanes, ZPixmap);
+        std::vector<unsigned> result;
+        if (!image)
+            return result;
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            unsigned shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return unsigned((pixel >> shift) & mask);
+        };
+        std::ofstream ppm(keep, std::ios::binary);
+        ppm << "P6\n" << *width << " " << *height << "\n255\n";
+        result.reserve(std::size_t(*width) * *height);
+        for (int y = 0; y < *height; ++y) {
+            for (int x = 0; x < *width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const unsigned r = channel(pixel, image->red_mask);
+                const unsigned g = channel(pixel, image->green_mask);
+                const unsigned b = channel(pixel, image->blue_mask);
+                result.push_back(r << 16 | g << 8 | b);
+                ppm << char(r) << char(g) << char(b);
+            }
+        }
+        XDestroyImage(image);
+        return result;
+    }
+
+private:
+    Display* m_display;
+};
+
+// How many pixels lie within `tolerance` of `colour` in every channel.
+std::size_t near(const std::vector<unsigned>& pixels, unsigned colour, int tolerance)
+{
+    std::size_t count = 0;
+    for (unsigned pixel : pixels) {
+        bool close = true;
+        for (int shift : {16, 8, 0})
+            close = close && std::abs(int(pixel >> shift & 0xFF) - int(colour >> shift & 0xFF)) <= tolerance;
+        count += close;
+    }
+    return count;
+}
+
 TEST(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
 {
     if (Xvfb::program().empty())
@@ -97,6 +189,31 @@ TEST(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
         const auto status = app.waitForStatus(60s);
         ASSERT_TRUE(status) << app.log();
         EXPECT_EQ((*status)["playlist"]["open"], false);
+
+        // The window, named for the desktop's window lists, shows the welcome screen on the page:
+        // the page colour, the ink of the name and the masthead's rule, the icon's yellow and
+        // the pencilled note.
+        ScreenShot shot(server.display());
+        ASSERT_TRUE(shot.isOpen());
+        const std::string keep = std::string(DORVALE_TEST_SCRATCH) + "/x11-smoke-welcome.ppm";
+        fs::create_directories(DORVALE_TEST_SCRATCH);
+        bool shown = false;
+        std::size_t page = 0, ink = 0, yellow = 0, pencil = 0;
+        for (auto deadline = std::chrono::steady_clock::now() + 30s; !shown && std::chrono::steady_clock::now() < deadline;) {
+            const auto names = shot.windowNames();
+            int width = 0, height = 0;
+            const std::vector<unsigned> pixels = shot.pixels(keep, &width, &height);
+            page = near(pixels, 0x14151B, 0);
+            ink = near(pixels, 0xECEAE2, 6);
+            yellow = near(pixels, 0xE8D26B, 6);
+            pencil = near(pixels, 0xE06B54, 6);
+            shown = std::find(names.begin(), names.end(), "Dorvale Player") != names.end() && page > 360u * 500u &&
+                    ink > 500 && yellow > 300 && pencil > 100;
+            if (!shown)
+                std::this_thread::sleep_for(200ms);
+        }
+        EXPECT_TRUE(shown) << "page " << page << ", ink " << ink << ", yellow " << yellow << ", pencil " << pencil
+                           << "; see " << keep;
         app.signal(SIGTERM);
         EXPECT_EQ(app.waitForExit(), 0) << app.log();
         EXPECT_FALSE(fs::exists(app.socketPath()));
