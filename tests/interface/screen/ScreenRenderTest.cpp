@@ -74,12 +74,12 @@ QString folder(const char* name, const char* fallback)
     return ::testing::AssertionSuccess();
 }
 
-QImage draw(QWidget& widget)
+QImage draw(QWidget& widget, QSize size = windowSize)
 {
-    widget.resize(windowSize);
+    widget.resize(size);
     widget.show();
     waitUntil([] { return false; }, 0.2); // let the layouts settle
-    QImage image(int(windowSize.width() * scale), int(windowSize.height() * scale), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(size.width() * scale), int(size.height() * scale), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Lamp::page());
     QPainter painter(&image);
@@ -112,6 +112,16 @@ TEST(ScreenRender, TroubleScreen)
     const PlaylistReader::Failure failure{"This track has no file. Give it one: file: path/to/track.m4a", 7};
     column->addWidget(new TroubleScreen(failure, std::string("/home/ann/Playlists/Evening walks.yaml"), *stage.session), 1);
     EXPECT_TRUE(matchesReference(draw(window), QStringLiteral("trouble-screen")));
+}
+
+TEST(ScreenRender, MastheadWithATitleTooLongForIt)
+{
+    Stage stage;
+    stage.open("title: The long walk home through the rain, and other stories told at night\ntracks:\n  - a.m4a\n", {});
+    Masthead masthead(*stage.session);
+    stage.session->setTitleScrolledAway(true);
+    ASSERT_TRUE(waitUntil([&] { return masthead.titleOpacity() == 1; }, 5));
+    EXPECT_TRUE(matchesReference(draw(masthead, QSize(420, Masthead::stripHeight)), QStringLiteral("masthead-title")));
 }
 
 }

@@ -200,17 +200,18 @@ TEST_F(Screens, theMastheadShowsTheNameUntilAnOpenPlaylistsTitleHasScrolledAway)
     ASSERT_TRUE(waitUntil([&] { return masthead->titleOpacity() == 0; }, 5));
 }
 
-bool drop(PlayerScreen& screen, const QList<QUrl>& urls)
+// Drags `urls` onto `target` (the screen or any widget on it) and drops them there.
+bool drop(QWidget& target, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
     const QPointF at(200, 400);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&screen, &enter);
+    QCoreApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted())
         return false;
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&screen, &dropped);
+    QCoreApplication::sendEvent(&target, &dropped);
     return dropped.isAccepted();
 }
 
@@ -228,13 +229,14 @@ TEST_F(Screens, aDropOpensTheFirstYamlFileInAnyCaseAndRefusesTheRest)
     EXPECT_FALSE(stage.session->url());
     EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Welcome);
 
-    // A .txt and a .YML: the .YML.
-    EXPECT_TRUE(drop(*screen, {file(notes), file(upper)}));
+    // A .txt and a .YML, dropped on the welcome screen's text: the .YML.
+    auto* welcome = static_cast<WelcomeScreen*>(screen->screen());
+    EXPECT_TRUE(drop(*welcome->openButton(), {file(notes), file(upper)}));
     EXPECT_EQ(stage.session->url(), upper);
     EXPECT_EQ(screen->shown(), PlayerScreen::Shown::Page);
 
-    // Two .yaml files: only the first is opened.
-    EXPECT_TRUE(drop(*screen, {file(first), file(second)}));
+    // Two .yaml files, dropped on the page: only the first is opened.
+    EXPECT_TRUE(drop(*screen->screen(), {file(first), file(second)}));
     EXPECT_EQ(stage.session->url(), first);
     EXPECT_EQ(stage.session->recents().front(), first);
     EXPECT_EQ(std::count(stage.session->recents().begin(), stage.session->recents().end(), second), 0);
