@@ -4,14 +4,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/log.h>
-}
+#include "platform/AvFormatLibrary.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -28,28 +23,27 @@ namespace LengthProbe {
 
 std::optional<double> seconds(const std::string& path)
 {
-    static std::once_flag quiet;
-    // A file that is not media is an ordinary answer here, not something to print.
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-
     if (path.empty())
         return std::nullopt;
+    const AvFormatLibrary* av = AvFormatLibrary::get();
+    if (!av)
+        return std::nullopt;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av->dictSet(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* context = nullptr;
     // The "file:" prefix keeps a name with a colon in it from being taken for a protocol.
     const std::string url = "file:" + path;
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int opened = av->openInput(&context, url.c_str(), nullptr, &options);
+    av->dictFree(&options);
     if (opened < 0)
         return std::nullopt;
 
     std::optional<double> result;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
+    if (av->findStreamInfo(context, nullptr) >= 0) {
         if (context->duration != AV_NOPTS_VALUE)
             result = positive(static_cast<double>(context->duration) / AV_TIME_BASE);
         if (!result) {
-            const int audio = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+            const int audio = av->findBestStream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
             if (audio >= 0) {
                 const AVStream* stream = context->streams[audio];
                 if (stream->duration != AV_NOPTS_VALUE)
@@ -57,7 +51,7 @@ std::optional<double> seconds(const std::string& path)
             }
         }
     }
-    avformat_close_input(&context);
+    av->closeInput(&context);
     return result;
 }
 

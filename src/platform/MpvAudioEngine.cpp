@@ -1,6 +1,6 @@
 #include "platform/MpvAudioEngine.h"
 
-#include <mpv/client.h>
+#include "platform/MpvLibrary.h"
 
 #include <array>
 #include <charconv>
@@ -19,7 +19,7 @@ std::string number(double value)
 }
 
 // A command given as separate strings, so a file name is never parsed or quoted.
-int command(mpv_handle* mpv, std::initializer_list<const char*> words, mpv_node* result = nullptr)
+int command(const MpvLibrary& lib, mpv_handle* mpv, std::initializer_list<const char*> words, mpv_node* result = nullptr)
 {
     std::vector<const char*> arguments(words);
     arguments.push_back(nullptr);
@@ -35,14 +35,14 @@ int command(mpv_handle* mpv, std::initializer_list<const char*> words, mpv_node*
         mpv_node node;
         node.format = MPV_FORMAT_NODE_ARRAY;
         node.u.list = &list;
-        return mpv_command_node(mpv, &node, result);
+        return lib.commandNode(mpv, &node, result);
     }
-    return mpv_command(mpv, arguments.data());
+    return lib.command(mpv, arguments.data());
 }
 
 }
 
-MpvAudioEngine::MpvAudioEngine(bool muted, QObject* parent) : AudioEngine(parent)
+MpvAudioEngine::MpvAudioEngine(bool muted, QObject* parent) : AudioEngine(parent), m_muted(muted)
 {
     // libmpv parses numbers with the C library and refuses to start under another LC_NUMERIC.
     std::setlocale(LC_NUMERIC, "C");
@@ -50,10 +50,21 @@ MpvAudioEngine::MpvAudioEngine(bool muted, QObject* parent) : AudioEngine(parent
     m_ticker.setInterval(250);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &MpvAudioEngine::tick);
+}
 
-    m_mpv = mpv_create();
+bool MpvAudioEngine::start()
+{
+    if (m_mpv)
+        return true;
+    if (m_tried)
+        return false;
+    m_tried = true;
+    m_lib = MpvLibrary::get();
+    if (!m_lib)
+        return false;
+    m_mpv = m_lib->create();
     if (!m_mpv)
-        return;
+        return false;
     const std::array<std::pair<const char*, const char*>, 16> options{{
         {"config", "no"},
         {"terminal", "no"},
@@ -68,21 +79,24 @@ MpvAudioEngine::MpvAudioEngine(bool muted, QObject* parent) : AudioEngine(parent
         {"hr-seek", "yes"},
         {"audio-pitch-correction", "yes"},
         {"audio-client-name", "dorvale-player"},
-        {"pause", "yes"},
-        {"mute", muted ? "yes" : "no"},
-        {"ao", muted ? "null" : ""},
+        {"pause", m_wantsPause ? "yes" : "no"},
+        {"mute", m_muted ? "yes" : "no"},
+        {"ao", m_muted ? "null" : ""},
     }};
     for (const auto& [name, value] : options)
         if (*value)
-            mpv_set_option_string(m_mpv, name, value);
-    if (mpv_initialize(m_mpv) < 0) {
-        mpv_terminate_destroy(m_mpv);
+            m_lib->setOptionString(m_mpv, name, value);
+    if (m_lib->initialize(m_mpv) < 0) {
+        m_lib->terminateDestroy(m_mpv);
         m_mpv = nullptr;
-        return;
+        return false;
     }
     for (const char* name : {"pause", "paused-for-cache", "core-idle"})
-        mpv_observe_property(m_mpv, propertyReply, name, MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(m_mpv, &MpvAudioEngine::wakeUp, this);
+        m_lib->observeProperty(m_mpv, propertyReply, name, MPV_FORMAT_FLAG);
+    m_lib->setWakeupCallback(m_mpv, &MpvAudioEngine::wakeUp, this);
+    double speed = m_rate;
+    m_lib->setProperty(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+    return true;
 }
 
 MpvAudioEngine::~MpvAudioEngine()
@@ -90,8 +104,8 @@ MpvAudioEngine::~MpvAudioEngine()
     if (!m_mpv)
         return;
     // After this returns no callback runs any more, so none can post to a dead object.
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
+    m_lib->setWakeupCallback(m_mpv, nullptr, nullptr);
+    m_lib->terminateDestroy(m_mpv);
 }
 
 void MpvAudioEngine::wakeUp(void* context)
@@ -106,7 +120,7 @@ void MpvAudioEngine::drain()
 {
     m_drainPosted = false;
     while (m_mpv) {
-        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        const mpv_event* event = m_lib->waitEvent(m_mpv, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             break;
         handle(*event);
@@ -123,7 +137,7 @@ void MpvAudioEngine::handle(const mpv_event& event)
         if (m_started != m_item || m_status != ItemStatus::loading)
             break;
         double seconds = 0;
-        if (mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0 && std::isfinite(seconds) &&
+        if (m_lib->getProperty(m_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0 && std::isfinite(seconds) &&
             seconds > 0)
             m_duration = seconds;
         if (m_heldSeek) {
@@ -198,7 +212,7 @@ void MpvAudioEngine::propertyChanged(const char* name, bool value)
         // the output's buffer, and would cut off every track's last fraction of a second.
         if (value && !m_wantsPause && !m_endReported && m_status == ItemStatus::ready && m_started == m_item) {
             int atEnd = 0;
-            if (mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd) {
+            if (m_lib->getProperty(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd) {
                 m_endReported = true;
                 m_wantsPause = true;
                 updateTicking();
@@ -249,7 +263,7 @@ void MpvAudioEngine::updateTicking()
 void MpvAudioEngine::tick()
 {
     double seconds = 0;
-    if (m_mpv && mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+    if (m_mpv && m_lib->getProperty(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
         emit timeReported(seconds);
 }
 
@@ -268,7 +282,7 @@ void MpvAudioEngine::setPause(bool paused)
     m_wantsPause = paused;
     if (m_mpv) {
         int flag = paused ? 1 : 0;
-        mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+        m_lib->setProperty(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
     }
     updateWaiting();
     updateTicking();
@@ -286,10 +300,10 @@ void MpvAudioEngine::load(const std::string& location, double startSeconds)
     m_status = ItemStatus::loading;
     m_item = -1;
 
-    if (m_mpv) {
+    if (start()) {
         const std::string start = "start=" + number(std::isfinite(startSeconds) && startSeconds > 0 ? startSeconds : 0);
         mpv_node result;
-        if (command(m_mpv, {"loadfile", location.c_str(), "replace", start.c_str()}, &result) >= 0) {
+        if (command(*m_lib, m_mpv, {"loadfile", location.c_str(), "replace", start.c_str()}, &result) >= 0) {
             if (result.format == MPV_FORMAT_NODE_MAP) {
                 for (int i = 0; i < result.u.list->num; ++i) {
                     if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
@@ -297,7 +311,7 @@ void MpvAudioEngine::load(const std::string& location, double startSeconds)
                         m_item = result.u.list->values[i].u.int64;
                 }
             }
-            mpv_free_node_contents(&result);
+            m_lib->freeNodeContents(&result);
         }
     }
     updateWaiting();
@@ -325,7 +339,7 @@ void MpvAudioEngine::unload()
     m_duration.reset();
     m_endReported = false;
     if (m_mpv)
-        command(m_mpv, {"stop"});
+        command(*m_lib, m_mpv, {"stop"});
     m_status = ItemStatus::none;
     updateWaiting();
     updateTicking();
@@ -345,10 +359,11 @@ void MpvAudioEngine::pause()
 
 void MpvAudioEngine::setRate(double rate)
 {
+    m_rate = clampedRate(rate);
     if (!m_mpv)
         return;
-    double speed = clampedRate(rate);
-    mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+    double speed = m_rate;
+    m_lib->setProperty(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
 void MpvAudioEngine::seek(double seconds, SeekCompletion completion)
@@ -372,7 +387,7 @@ void MpvAudioEngine::sendSeek(double seconds, SeekCompletion completion)
     const std::uint64_t reply = m_nextReply++;
     const std::string target = number(seconds);
     const char* words[] = {"seek", target.c_str(), "absolute+exact", nullptr};
-    if (mpv_command_async(m_mpv, reply, words) < 0) {
+    if (m_lib->commandAsync(m_mpv, reply, words) < 0) {
         completeLater(std::move(completion), false);
         return;
     }

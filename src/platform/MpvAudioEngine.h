@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+struct MpvLibrary;
 struct mpv_handle;
 struct mpv_event;
 
@@ -18,6 +19,10 @@ struct mpv_event;
 // called from the callback. The process must use the C locale for LC_NUMERIC (libmpv refuses
 // to start otherwise); the constructor sets it.
 //
+// libmpv is started with the first item loaded, not when the engine is made: a player that is
+// only looked at never pays for it (see MpvLibrary). Until then pausing and the rate are only
+// remembered, and applied when mpv starts.
+//
 // Muted, the engine uses mpv's null audio output in real time: nothing is heard and no sound
 // device is needed, yet items play, end and report time as they would aloud.
 class MpvAudioEngine final : public AudioEngine {
@@ -27,8 +32,9 @@ public:
     explicit MpvAudioEngine(bool muted, QObject* parent = nullptr);
     ~MpvAudioEngine() override;
 
-    // False when libmpv could not be started; every item then fails.
-    bool isUsable() const { return m_mpv != nullptr; }
+    // Starts libmpv unless it runs already; false when it could not be started (every item
+    // then fails).
+    bool isUsable() { return start(); }
 
     void load(const std::string& location, double startSeconds) override;
     void unload() override;
@@ -48,6 +54,7 @@ private:
         SeekCompletion completion;
     };
 
+    bool start();
     static void wakeUp(void* context);
     void drain();
     void handle(const mpv_event& event);
@@ -61,7 +68,11 @@ private:
     void tick();
     void setPause(bool paused);
 
+    bool m_muted;
+    const MpvLibrary* m_lib = nullptr;
     mpv_handle* m_mpv = nullptr;
+    bool m_tried = false;
+    double m_rate = 1;
     std::atomic<bool> m_drainPosted{false};
     QTimer m_ticker;
 

@@ -2,6 +2,7 @@
 
 #include "control/Control.h"
 #include "interface/PlayerCommands.h"
+#include "platform/MpvLibrary.h"
 #include "platform/QtArguments.h"
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -97,6 +99,10 @@ int DorvaleAudioApp::main(int argc, char** argv)
         app.window().setAttribute(Qt::WA_ShowWithoutActivating);
     app.window().show();
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // A second after start-up, libmpv is mapped in the background, so that the first Play does
+    // not wait for it. Not sooner: while a thread maps it, the loader's lock makes every library
+    // the main thread opens (Qt's plugins, the window's first paint) wait too.
+    QTimer::singleShot(std::chrono::seconds(1), &application, &MpvLibrary::openInBackground);
 
     const int status = application.exec();
 
