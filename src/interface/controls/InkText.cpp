@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 InkText::InkText(const QString& text, const TextStyle& style, const QColor& colour, QWidget* parent)
@@ -94,12 +95,13 @@ int InkText::heightForWidth(int width) const
 {
     if (!m_wraps)
         return sizeHint().height();
-    return int(std::ceil(laidAt(width).size().height()));
+    // A layout asks with the width it has, not the width it will give a widget held narrower.
+    return int(std::ceil(laidAt(std::min(width, maximumWidth())).size().height()));
 }
 
 void InkText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    laidAt(m_wraps ? width() : 0).draw(painter, QPointF(0, 0), m_colour);
+    laidNow().draw(painter, QPointF(0, 0), m_colour);
 }

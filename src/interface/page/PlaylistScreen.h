@@ -2,13 +2,32 @@
 
 #include "playlists/Playlist.h"
 
+#include <QPropertyAnimation>
 #include <QWidget>
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Colophon;
+class PartBlock;
 class PlayerBar;
 class QScrollArea;
+class QVBoxLayout;
 class Session;
+class TitleBlock;
+class TrackRow;
 
-// The open playlist set as a printed page, scrolling above the player bar.
+// The open playlist set as a printed page: the title block, one block per section and the
+// colophon, in a scroll area above the player bar.
+//
+// The page reads everything it shows from the playlist it is given and, through their change
+// signals, from the session and its player. It writes one thing: `Session::isTitleScrolledAway`,
+// true while the page is scrolled more than 62 points down. When the player moves to another
+// track by itself or for an agent (`Player::moves`), the page scrolls that track's row to the
+// middle of the view; clicks, play and pause never scroll it.
 class PlaylistScreen : public QWidget {
     Q_OBJECT
 
@@ -21,12 +40,39 @@ public:
     void setPlaylist(const Playlist& playlist);
     const Playlist& playlist() const { return m_playlist; }
 
+    // Whether the page's own title counts as scrolled away at this content offset and top inset.
+    static bool isTitleAway(double offset, double topInset = 0) { return offset + topInset > titleAwayOffset; }
+    static constexpr double titleAwayOffset = 62;
+    // The scroll to the current track's row: ease-in-out over 0.4 s.
+    static constexpr int scrollDuration = 400;
+
     QScrollArea* scrollArea() const { return m_scroll; }
     PlayerBar* bar() const { return m_bar; }
+    TitleBlock* titleBlock() const { return m_title; }
+    const std::vector<PartBlock*>& parts() const { return m_parts; }
+    Colophon* colophon() const { return m_colophon; }
+    // The row shown for the track with this id; none when there is no such track.
+    TrackRow* row(const std::string& trackId) const;
+    // Whether the page is on its way to a row now.
+    bool isScrolling() const { return m_scrolling.state() == QAbstractAnimation::Running; }
 
 private:
+    using Spare = std::map<std::string, std::unique_ptr<TrackRow>>;
+    void build(Spare& spare);
+    void scrolled();
+    void followMove();
+    void replaceBar();
+
     Playlist m_playlist;
     Session& m_session;
     QScrollArea* m_scroll;
-    PlayerBar* m_bar;
+    QWidget* m_content;
+    QVBoxLayout* m_stack;
+    PlayerBar* m_bar = nullptr;
+    TitleBlock* m_title = nullptr;
+    std::vector<PartBlock*> m_parts;
+    Colophon* m_colophon = nullptr;
+    std::map<std::string, TrackRow*> m_rows;
+    bool m_titleAway = false;
+    QPropertyAnimation m_scrolling;
 };
