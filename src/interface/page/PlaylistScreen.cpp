@@ -79,6 +79,9 @@ PlaylistScreen::PlaylistScreen(const Playlist& playlist, Session& session, QWidg
     m_scrolling.setEasingCurve(easeInOut());
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistScreen::scrolled);
+    // A person scrolling takes over from a scroll to the current row still under way.
+    m_scroll->viewport()->installEventFilter(this);
+    m_scroll->verticalScrollBar()->installEventFilter(this);
     // Queued, so the page has taken in what the move changed (the bar appearing, a row's height)
     // before it measures where the row lies.
     connect(&m_session.player(), &Player::movesChanged, this, &PlaylistScreen::followMove, Qt::QueuedConnection);
@@ -166,6 +169,13 @@ void PlaylistScreen::replaceBar()
     delete m_bar;
     m_bar = new PlayerBar(m_playlist, m_session, this);
     static_cast<QVBoxLayout*>(layout())->addWidget(m_bar, 0);
+}
+
+bool PlaylistScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress)
+        m_scrolling.stop();
+    return QWidget::eventFilter(watched, event);
 }
 
 TrackRow* PlaylistScreen::row(const std::string& trackId) const

@@ -56,6 +56,9 @@ public:
     // Whether the page is on its way to a row now.
     bool isScrolling() const { return m_scrolling.state() == QAbstractAnimation::Running; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     using Spare = std::map<std::string, std::unique_ptr<TrackRow>>;
     void build(Spare& spare);

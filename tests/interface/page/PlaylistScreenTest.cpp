@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,20 @@ TEST(PlaylistScreenTest, FollowsTheMovesOfThePlayerNotClicks)
     QApplication::processEvents();
     EXPECT_FALSE(page.screen->isScrolling());
     EXPECT_EQ(page.scrollBar()->value(), before);
+}
+
+TEST(PlaylistScreenTest, ThePersonsOwnScrollingTakesOver)
+{
+    const auto files = numberedFiles(30);
+    Page page(longList(files), files);
+    page.stage.player().change(page.stage.track(20), true, false);
+    ASSERT_TRUE(waitUntil([&] { return page.screen->isScrolling(); }, 5));
+    QWidget* viewport = page.screen->scrollArea()->viewport();
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_FALSE(page.screen->isScrolling());
 }
 
 TEST(PlaylistScreenTest, AFileListedTwiceScrollsToItsFirstRow)
