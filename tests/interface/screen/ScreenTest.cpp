@@ -136,6 +136,15 @@ TEST_F(Screens, followTheSessionFromWelcomeToPageToTroubleAndBackByThemselves)
     EXPECT_EQ(trouble->failure(), *stage.session->failure());
     EXPECT_EQ(text(trouble->pathText()), bad);
 
+    // Another file with the very same fault: the same failure, but the screen names the new file.
+    const std::string alike = write("alike.yaml", badList);
+    stage.session->open(alike);
+    ASSERT_EQ(screen->shown(), PlayerScreen::Shown::Trouble);
+    EXPECT_EQ(text(static_cast<TroubleScreen*>(screen->screen())->pathText()), alike);
+    stage.session->open(bad);
+    trouble = static_cast<TroubleScreen*>(screen->screen());
+    EXPECT_EQ(text(trouble->pathText()), bad);
+
     // Put right on disk, it opens by itself through the session's watch.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     rewrite(bad, goodList);
