@@ -3,6 +3,7 @@
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
 #include "interface/controls/Label13.h"
+#include "interface/controls/SelectableText.h"
 #include "interface/screen/ScreenColumn.h"
 #include "interface/theme/Lamp.h"
 #include "playback/Session.h"
@@ -28,7 +29,7 @@ TextStyle inFace(Face face, qreal size, qreal lineSpacing = 0)
 // A text of the screen that a person can select and copy.
 QWidget* selectable(const std::string& text, const TextStyle& style, const QColor& colour)
 {
-    return new InkText(QString::fromStdString(text), style, colour);
+    return new SelectableText(QString::fromStdString(text), style, colour);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "interface/app/AppWindow.h"
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
+#include "interface/controls/SelectableText.h"
 #include "interface/page/PlaylistScreen.h"
 #include "interface/rowbar/Stage.h"
 #include "interface/screen/IndexCard.h"
@@ -181,6 +182,16 @@ TEST_F(Screens, theTroubleScreenShowsTheLabelHeadlineRestPathHintAndButton)
         EXPECT_EQ(trouble->restText(), nullptr);
     EXPECT_EQ(text(trouble->pathText()), bad);
     EXPECT_TRUE(trouble->openButton()->isVisible());
+
+    // The headline, the rest and the path can be selected and copied.
+    for (QWidget* shown : {trouble->wrongText(), trouble->restText(), trouble->pathText()}) {
+        if (!shown)
+            continue;
+        auto* selectable = dynamic_cast<SelectableText*>(shown);
+        ASSERT_NE(selectable, nullptr) << text(shown);
+        selectable->selectAll();
+        EXPECT_EQ(selectable->selectedText().toStdString(), text(shown));
+    }
 }
 
 TEST_F(Screens, theMastheadShowsTheNameUntilAnOpenPlaylistsTitleHasScrolledAway)
