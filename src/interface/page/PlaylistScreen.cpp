@@ -94,9 +94,10 @@ void PlaylistScreen::build(Spare& spare)
     const RowMaker makeRow = [this, &spare](const Track& track, std::optional<long long> number, Tint highlighter) {
         TrackRow* row = nullptr;
         const auto kept = spare.find(track.id);
-        if (kept != spare.end() && kept->second->track() == track && kept->second->number() == number) {
+        if (kept != spare.end()) {
             row = kept->second.release();
             spare.erase(kept);
+            row->setTrack(track, number);
         } else {
             row = new TrackRow(track, number, highlighter, m_session);
         }
@@ -127,8 +128,9 @@ void PlaylistScreen::build(Spare& spare)
 void PlaylistScreen::setPlaylist(const Playlist& playlist)
 {
     const bool sameLook = playlist.style.highlighter == m_playlist.style.highlighter;
-    // The rows of the tracks the re-read left as they were stay the same widgets, so a current
-    // row keeps its sweep and hover; the rest of the page is built anew around them. The scroll
+    // A row is known by its track's id: the rows of the ids the re-read kept stay the same
+    // widgets (taking the track's new fields), so a current row keeps its sweep and a hovered
+    // one its underline; the rest of the page is built anew around them. The scroll
     // position stays where it is: the content is replaced within one pass of the event loop.
     Spare spare;
     if (sameLook)

@@ -137,6 +137,16 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
 
 TrackRow::~TrackRow() = default;
 
+void TrackRow::setTrack(Track track, std::optional<long long> number)
+{
+    if (track == m_track && number == m_number)
+        return;
+    m_track = std::move(track);
+    m_number = number;
+    m_lastHeight = -1; // the new title or about line may take another height
+    refresh();
+}
+
 RowFacts TrackRow::facts() const
 {
     return RowFacts::read(m_track, m_session.player(), m_session.missing());

@@ -41,6 +41,9 @@ public:
 
     const Track& track() const { return m_track; }
     std::optional<long long> number() const { return m_number; }
+    // A re-read of the playlist kept this row's track id but changed the track or its number:
+    // show them in place. A row that stays current keeps its sweep.
+    void setTrack(Track track, std::optional<long long> number);
 
     // What the row shows now.
     RowFacts facts() const;

@@ -351,10 +351,12 @@ TEST(PlaylistScreenTest, AReReadKeepsTheScrollPositionAndTheRows)
     page.scrollBar()->setValue(500);
     ASSERT_TRUE(page.stage.session->isTitleScrolledAway());
 
-    // The file changes: a new title for the page and for one track.
+    // The file changes: a new title for the page and for one track, and the current track's file
+    // is listed with a title of its own.
     std::string yaml = longList(files);
     yaml.replace(yaml.find("A long page"), 11, "A longer page");
     yaml.replace(yaml.find("t4.wav"), 6, "t4.wav\n        title: Renamed");
+    yaml.replace(yaml.find("t20.wav"), 7, "t20.wav\n        title: Still current");
     std::ofstream(page.stage.folder + "/list.yaml") << yaml;
     page.stage.session->reload();
     ASSERT_EQ(page.screen->playlist().title, "A longer page");
@@ -365,11 +367,13 @@ TEST(PlaylistScreenTest, AReReadKeepsTheScrollPositionAndTheRows)
     EXPECT_TRUE(page.stage.session->isTitleScrolledAway());
     EXPECT_EQ(page.screen->row(page.stage.track(20).id), current);
     EXPECT_EQ(page.screen->row(page.stage.track(3).id), other);
-    EXPECT_NE(page.screen->row(page.stage.track(4).id), renamed);
-    EXPECT_EQ(page.screen->row(page.stage.track(4).id)->track().title, "Renamed");
+    EXPECT_EQ(page.screen->row(page.stage.track(4).id), renamed);
+    EXPECT_EQ(renamed->track().title, "Renamed");
     EXPECT_TRUE(current->isVisible());
     EXPECT_TRUE(page.screen->row(page.stage.track(4).id)->isVisible());
-    // The current row did not sweep again.
+    // The current row shows its new title and did not sweep again.
+    EXPECT_EQ(current->track().title, "Still current");
+    EXPECT_TRUE(current->isTitleSwept());
     EXPECT_EQ(current->sweepProgress(), 1);
 }
 
