@@ -8,7 +8,7 @@ extern "C" {
 
 // libavformat (and libavutil through it), opened on first use for the same reason as libmpv:
 // the app's start-up should not pay for the media libraries. Only the length probe uses it, on
-// its worker threads.
+// its worker threads, after the probe has opened the library on the thread that asks.
 //
 // Threads: `get` may be called from any thread; the first call opens the library and every
 // other caller waits for it.

@@ -57,6 +57,10 @@ std::optional<double> seconds(const std::string& path)
 
 void measureLater(const std::string& path, const Measure& measure, QObject* receiver, Done done)
 {
+    // libavformat is opened here, on the receiver's thread, never by a worker: a worker inside
+    // the loader when the process exits races the libraries' own teardown (libgomp, pulled in
+    // by the codecs, aborts on it).
+    AvFormatLibrary::get();
     // Made here, on the receiver's thread; the worker only carries it back.
     QPointer<QObject> guard(receiver);
     QThreadPool::globalInstance()->start([path, measure, guard, done = std::move(done)]() mutable {

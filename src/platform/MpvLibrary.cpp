@@ -1,5 +1,6 @@
 #include "platform/MpvLibrary.h"
 
+#include "platform/AvFormatLibrary.h"
 #include "platform/LoadedLibrary.h"
 
 #include <cstdio>
@@ -33,5 +34,8 @@ const MpvLibrary* MpvLibrary::get()
 
 void MpvLibrary::openInBackground()
 {
-    std::thread([] { get(); }).detach();
+    std::thread([] {
+        get();
+        AvFormatLibrary::get();
+    }).detach();
 }

@@ -27,6 +27,8 @@ struct MpvLibrary {
     // The library's functions, or nullptr when libmpv cannot be opened (the engine then fails
     // every item, as it does when mpv cannot start).
     static const MpvLibrary* get();
-    // Opens the library on a thread of its own, so that the first track does not wait for it.
+    // Opens this library and libavformat on a thread of its own, so that the first track and the
+    // first length measurement do not wait for them. Only for a process that ends with _exit:
+    // a thread inside the loader while exit handlers run can abort the process.
     static void openInBackground();
 };
