@@ -390,6 +390,16 @@ TEST(PlaylistScreenTest, NoteWordsCanBeSelectedAndCopied)
     Pointer::release(words, end);
     EXPECT_EQ(words->selectedText(), QStringLiteral("Listen in order"));
 
+    // Copy belongs to the text; Space stays the window's play-or-pause key.
+    QKeyEvent copyOverride(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    copyOverride.ignore();
+    QApplication::sendEvent(words, &copyOverride);
+    EXPECT_TRUE(copyOverride.isAccepted());
+    QKeyEvent spaceOverride(QEvent::ShortcutOverride, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    spaceOverride.ignore();
+    QApplication::sendEvent(words, &spaceOverride);
+    EXPECT_FALSE(spaceOverride.isAccepted());
+
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     QApplication::sendEvent(words, &copy);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Listen in order"));
