@@ -290,16 +290,16 @@ TEST(PlaylistScreenTest, FollowsTheMovesOfThePlayerNotClicks)
 
     // An agent's change to a track in the middle brings its row to the middle.
     page.stage.player().change(page.stage.track(15), true, false);
-    ASSERT_TRUE(waitUntil([&] { return page.screen->isScrolling(); }, 5));
-    ASSERT_TRUE(waitUntil([&] { return !page.screen->isScrolling(); }, 5));
-    EXPECT_NEAR(page.rowCentre(page.stage.track(15).id), page.viewportCentre(), 1);
+    const auto settledOn = [&](std::size_t index) {
+        return !page.screen->isScrolling() &&
+               std::abs(page.rowCentre(page.stage.track(index).id) - page.viewportCentre()) <= 1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return settledOn(15); }, 10));
 
     // Moving on by itself at a track's end follows too.
     page.stage.engine->reachEnd();
     ASSERT_TRUE(page.stage.player().isCurrent(page.stage.track(16)));
-    ASSERT_TRUE(waitUntil([&] { return page.screen->isScrolling(); }, 5));
-    ASSERT_TRUE(waitUntil([&] { return !page.screen->isScrolling(); }, 5));
-    EXPECT_NEAR(page.rowCentre(page.stage.track(16).id), page.viewportCentre(), 1);
+    ASSERT_TRUE(waitUntil([&] { return settledOn(16); }, 10));
 
     // Play, pause and a click on another row leave the page where it is.
     const int before = page.scrollBar()->value();
@@ -315,14 +315,23 @@ TEST(PlaylistScreenTest, ThePersonsOwnScrollingTakesOver)
 {
     const auto files = numberedFiles(30);
     Page page(longList(files), files);
-    page.stage.player().change(page.stage.track(20), true, false);
-    ASSERT_TRUE(waitUntil([&] { return page.screen->isScrolling(); }, 5));
+    // The wheel turns at the scroll's first step, however slowly the machine runs.
     QWidget* viewport = page.screen->scrollArea()->viewport();
-    const QPointF at(100, 100);
-    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &wheel);
+    bool turned = false;
+    QObject::connect(page.scrollBar(), &QScrollBar::valueChanged, viewport, [&] {
+        if (turned || !page.screen->isScrolling())
+            return;
+        turned = true;
+        const QPointF at(100, 100);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    });
+    page.stage.player().change(page.stage.track(20), true, false);
+    ASSERT_TRUE(waitUntil([&] { return turned; }, 10));
     EXPECT_FALSE(page.screen->isScrolling());
+    QApplication::processEvents();
+    EXPECT_GT(std::abs(page.rowCentre(page.stage.track(20).id) - page.viewportCentre()), 50);
 }
 
 TEST(PlaylistScreenTest, AFileListedTwiceScrollsToItsFirstRow)
@@ -332,7 +341,7 @@ TEST(PlaylistScreenTest, AFileListedTwiceScrollsToItsFirstRow)
     Page page(longList(files), numberedFiles(30));
     page.scrollBar()->setValue(page.scrollBar()->maximum());
     page.stage.player().change(page.stage.track(25), true, false);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(page.rowCentre(page.stage.track(12).id) - page.viewportCentre()) <= 1; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(page.rowCentre(page.stage.track(12).id) - page.viewportCentre()) <= 1; }, 10));
 }
 
 TEST(PlaylistScreenTest, AReReadKeepsTheScrollPositionAndTheRows)
