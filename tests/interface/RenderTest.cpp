@@ -3,6 +3,7 @@
 // differences of another rasteriser or font renderer. Every rendering is also written to
 // <build>/test-scratch/interface-renders/ for review; scripts/render-references writes them over
 // the references instead (DORVALE_RENDER_REFERENCES=1).
+#include "interface/ReferenceImage.h"
 #include "interface/controls/GlyphView.h"
 #include "interface/controls/InkButton.h"
 #include "interface/marks/AppIcon.h"
@@ -32,75 +33,8 @@
 
 namespace {
 
-constexpr qreal scale = 2; // drawn at twice the size, as on a high-density screen
 const Tint teal(0x62BDB0);
 const Tint yellow(0xE8D26B);
-
-QString folderFromEnvironment(const char* name, const QString& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? QString::fromLocal8Bit(value) : fallback;
-}
-
-QImage canvas(int width, int height)
-{
-    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Lamp::page());
-    return image;
-}
-
-// Compares with the reference of the same name: same size, and at most 1% of the pixels off by
-// more than 40 in a channel, with a mean difference under 2.5 per channel.
-::testing::AssertionResult matchesReference(const QImage& rendered, const QString& name)
-{
-    const QImage image = rendered.convertToFormat(QImage::Format_ARGB32);
-    const QString source = folderFromEnvironment("DORVALE_SOURCE_DIR", QStringLiteral(DORVALE_SOURCE_DIR_FALLBACK));
-    const QString binary = folderFromEnvironment("DORVALE_BINARY_DIR", QStringLiteral(DORVALE_BINARY_DIR_FALLBACK));
-    const QString referenceFile = source + QStringLiteral("/tests/interface/references/") + name + QStringLiteral(".png");
-    const QString rendersFolder = binary + QStringLiteral("/test-scratch/interface-renders");
-    QDir().mkpath(rendersFolder);
-    image.save(rendersFolder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
-
-    if (qEnvironmentVariableIntValue("DORVALE_RENDER_REFERENCES") == 1) {
-        if (!image.save(referenceFile, "PNG"))
-            return ::testing::AssertionFailure() << "cannot write " << referenceFile.toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    QImage reference(referenceFile);
-    if (reference.isNull())
-        return ::testing::AssertionFailure() << "no reference image " << referenceFile.toStdString()
-                                             << " (scripts/render-references makes it)";
-    reference = reference.convertToFormat(QImage::Format_ARGB32);
-    if (reference.size() != image.size())
-        return ::testing::AssertionFailure() << name.toStdString() << ": size differs from the reference";
-
-    qint64 off = 0;
-    double total = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const QRgb* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int channels[] = {qRed(a[x]) - qRed(b[x]), qGreen(a[x]) - qGreen(b[x]),
-                                    qBlue(a[x]) - qBlue(b[x]), qAlpha(a[x]) - qAlpha(b[x])};
-            int worst = 0;
-            for (int d : channels) {
-                worst = std::max(worst, std::abs(d));
-                total += std::abs(d);
-            }
-            off += worst > 40;
-        }
-    }
-    const double pixels = double(image.width()) * image.height();
-    const double offShare = off / pixels;
-    const double mean = total / (pixels * 4);
-    if (offShare > 0.01 || mean > 2.5)
-        return ::testing::AssertionFailure()
-               << name.toStdString() << ": " << offShare * 100 << "% of pixels differ, mean difference " << mean
-               << "; compare " << rendersFolder.toStdString() << "/" << name.toStdString() << ".png";
-    return ::testing::AssertionSuccess();
-}
 
 void stroke(QPainter& painter, const Drawn& drawn, QPointF at, const QColor& colour, const Stroke& style)
 {
@@ -109,7 +43,7 @@ void stroke(QPainter& painter, const Drawn& drawn, QPointF at, const QColor& col
 
 TEST(RenderTest, MarksAndGlyphs)
 {
-    QImage image = canvas(330, 150);
+    QImage image = ReferenceImage::canvas(330, 150);
     QPainter painter(&image);
     const Stroke round{2.2, Qt::RoundCap, Qt::RoundJoin};
 
@@ -157,7 +91,7 @@ TEST(RenderTest, MarksAndGlyphs)
     Paint::fill(painter, HighlighterPress::path(wide), shaded(tintColor(Tint(0xF0A6C2)), 0.87, 0.65));
     painter.end();
 
-    EXPECT_TRUE(matchesReference(image, QStringLiteral("marks")));
+    EXPECT_TRUE(ReferenceImage::matches(image, QStringLiteral("marks")));
 }
 
 TEST(RenderTest, InkButtonClosedOpenAndHovered)
@@ -174,13 +108,13 @@ TEST(RenderTest, InkButtonClosedOpenAndHovered)
     ASSERT_TRUE(buttons[2]->isHovered());
 
     const QSize size = buttons[0]->size();
-    QImage image = canvas(3 * size.width() + 4 * 14, size.height() + 28);
+    QImage image = ReferenceImage::canvas(3 * size.width() + 4 * 14, size.height() + 28);
     QPainter painter(&image);
     for (int i = 0; i < 3; ++i)
         buttons[i]->render(&painter, QPoint(14 + i * (size.width() + 14), 14), QRegion(), QWidget::DrawChildren);
     painter.end();
 
-    EXPECT_TRUE(matchesReference(image, QStringLiteral("ink-buttons")));
+    EXPECT_TRUE(ReferenceImage::matches(image, QStringLiteral("ink-buttons")));
 }
 
 TEST(RenderTest, SweptTitleAtTheStartHalfWayAndDone)
@@ -193,7 +127,7 @@ TEST(RenderTest, SweptTitleAtTheStartHalfWayAndDone)
     ASSERT_EQ(title.lineCount(), 2);
 
     const qreal step = title.size().height() + 20;
-    QImage image = canvas(200, int(3 * step + 10));
+    QImage image = ReferenceImage::canvas(200, int(3 * step + 10));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     int row = 0;
@@ -203,12 +137,12 @@ TEST(RenderTest, SweptTitleAtTheStartHalfWayAndDone)
     }
     painter.end();
 
-    EXPECT_TRUE(matchesReference(image, QStringLiteral("swept-title")));
+    EXPECT_TRUE(ReferenceImage::matches(image, QStringLiteral("swept-title")));
 }
 
 TEST(RenderTest, AppMarkAndIcon)
 {
-    QImage image = canvas(230, 124);
+    QImage image = ReferenceImage::canvas(230, 124);
     QPainter painter(&image);
     AppMark masthead;
     masthead.resize(31, 28);
@@ -217,7 +151,7 @@ TEST(RenderTest, AppMarkAndIcon)
     painter.drawImage(QRectF(190, 12, 32, 32), AppIcon::image(64));
     painter.end();
 
-    EXPECT_TRUE(matchesReference(image, QStringLiteral("app-mark")));
+    EXPECT_TRUE(ReferenceImage::matches(image, QStringLiteral("app-mark")));
     const QImage icon = AppIcon::image(48);
     EXPECT_EQ(icon.size(), QSize(48, 48));
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0); // transparent around the tile

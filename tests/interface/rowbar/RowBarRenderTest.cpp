@@ -1,6 +1,7 @@
 // Track rows in their main states and the player bar with and without its speed list, drawn and
 // compared with the reference PNGs in tests/interface/references (scripts/render-references
 // draws them anew). Every rendering is also written to <build>/test-scratch/interface-renders/.
+#include "interface/ReferenceImage.h"
 #include "interface/bar/PlayerBar.h"
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Lamp.h"
@@ -19,65 +20,6 @@ using PlayerTestSupport::waitUntil;
 
 namespace {
 
-constexpr qreal scale = 2;
-
-QString folder(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return QString::fromLocal8Bit(value && *value ? value : fallback);
-}
-
-// Same size as the reference, at most 1% of the pixels off by more than 40 in a channel, and a
-// mean difference under 2.5 per channel.
-::testing::AssertionResult matchesReference(const QImage& rendered, const QString& name)
-{
-    const QImage image = rendered.convertToFormat(QImage::Format_ARGB32);
-    const QString reference = folder("DORVALE_SOURCE_DIR", DORVALE_SOURCE_DIR_FALLBACK) +
-                              QStringLiteral("/tests/interface/references/") + name + QStringLiteral(".png");
-    const QString renders = folder("DORVALE_BINARY_DIR", DORVALE_BINARY_DIR_FALLBACK) +
-                            QStringLiteral("/test-scratch/interface-renders");
-    QDir().mkpath(renders);
-    image.save(renders + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
-    if (qEnvironmentVariableIntValue("DORVALE_RENDER_REFERENCES") == 1)
-        return image.save(reference, "PNG") ? ::testing::AssertionSuccess()
-                                            : ::testing::AssertionFailure() << "cannot write " << reference.toStdString();
-
-    QImage expected(reference);
-    if (expected.isNull())
-        return ::testing::AssertionFailure() << "no reference " << reference.toStdString()
-                                             << " (scripts/render-references makes it)";
-    expected = expected.convertToFormat(QImage::Format_ARGB32);
-    if (expected.size() != image.size())
-        return ::testing::AssertionFailure() << name.toStdString() << ": size differs from the reference";
-    qint64 off = 0;
-    double total = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const QRgb* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            int worst = 0;
-            for (int d : {qRed(a[x]) - qRed(b[x]), qGreen(a[x]) - qGreen(b[x]), qBlue(a[x]) - qBlue(b[x]),
-                          qAlpha(a[x]) - qAlpha(b[x])}) {
-                worst = std::max(worst, std::abs(d));
-                total += std::abs(d);
-            }
-            off += worst > 40;
-        }
-    }
-    const double pixels = double(image.width()) * image.height();
-    if (off / pixels > 0.01 || total / (pixels * 4) > 2.5)
-        return ::testing::AssertionFailure() << name.toStdString() << ": " << off / pixels * 100
-                                             << "% of pixels differ, mean " << total / (pixels * 4);
-    return ::testing::AssertionSuccess();
-}
-
-QImage canvas(int width, int height)
-{
-    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Lamp::page());
-    return image;
-}
 
 const std::string rows = R"(title: Rows
 style:
@@ -132,7 +74,7 @@ TEST(RowBarRenderTest, TrackRowsInTheirMainStates)
     int height = 0;
     for (const auto& row : made)
         height += row->height();
-    QImage image = canvas(360 + 2 * 22, height + 2 * 16);
+    QImage image = ReferenceImage::canvas(360 + 2 * 22, height + 2 * 16);
     QPainter painter(&image);
     int y = 16;
     for (const auto& row : made) {
@@ -140,7 +82,7 @@ TEST(RowBarRenderTest, TrackRowsInTheirMainStates)
         y += row->height();
     }
     painter.end();
-    EXPECT_TRUE(matchesReference(image, QStringLiteral("track-rows")));
+    EXPECT_TRUE(ReferenceImage::matches(image, QStringLiteral("track-rows")));
 }
 
 const std::string barList = R"(title: Bar
@@ -161,7 +103,7 @@ QImage renderBar(PlayerBar& bar)
     bar.resize(width, bar.layout()->totalHeightForWidth(width));
     QApplication::processEvents();
     bar.resize(width, bar.layout()->totalHeightForWidth(width));
-    QImage image = canvas(width, bar.height() + 10);
+    QImage image = ReferenceImage::canvas(width, bar.height() + 10);
     QPainter painter(&image);
     bar.render(&painter, QPoint(0, 10), QRegion(), QWidget::DrawChildren);
     painter.end();
@@ -176,11 +118,11 @@ TEST(RowBarRenderTest, PlayerBarWithAndWithoutSpeeds)
     stage.engine->report(75);
     PlayerBar bar(*stage.session->playlist(), *stage.session);
     bar.show();
-    EXPECT_TRUE(matchesReference(renderBar(bar), QStringLiteral("player-bar")));
+    EXPECT_TRUE(ReferenceImage::matches(renderBar(bar), QStringLiteral("player-bar")));
 
     stage.session->setSpeedsOpen(true);
     stage.player().setSpeed(1.25f);
-    EXPECT_TRUE(matchesReference(renderBar(bar), QStringLiteral("player-bar-speeds")));
+    EXPECT_TRUE(ReferenceImage::matches(renderBar(bar), QStringLiteral("player-bar-speeds")));
 }
 
 }
