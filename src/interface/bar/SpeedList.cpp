@@ -19,10 +19,7 @@ namespace {
 
 TextStyle speedStyle()
 {
-    TextStyle style;
-    style.face = Face::CharterRoman;
-    style.size = 13.5;
-    return style;
+    return TextStyle::of(Face::CharterRoman, 13.5);
 }
 
 // One speed: its text padded 6 points across and 3 down, the whole rectangle taking clicks.

@@ -4,7 +4,7 @@
 #include "interface/controls/Label13.h"
 #include "interface/page/InkRule.h"
 #include "interface/page/MarginNote.h"
-#include "interface/page/PageType.h"
+#include "interface/text/TextStyle.h"
 #include "interface/page/Tally.h"
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Clock.h"
@@ -34,12 +34,12 @@ AlbumBlock::AlbumBlock(const Playlist::Album& album, Tint highlighter, Session& 
             head->addSpacing(4);
         }
         if (m_album.title) {
-            m_title = new InkText(QString::fromStdString(*m_album.title), PageType::of(Face::Baskerville, 22),
+            m_title = new InkText(QString::fromStdString(*m_album.title), TextStyle::of(Face::Baskerville, 22),
                                   Lamp::ink(), this);
             head->addWidget(m_title);
         }
         head->addSpacing(4);
-        m_about = new InkText(QString(), PageType::of(Face::BaskervilleItalic, 14.5), Lamp::graphite(), this);
+        m_about = new InkText(QString(), TextStyle::of(Face::BaskervilleItalic, 14.5), Lamp::graphite(), this);
         head->addWidget(m_about);
         if (m_album.note) {
             head->addSpacing(12);

@@ -3,7 +3,7 @@
 #include "interface/controls/InkText.h"
 #include "interface/page/FileLink.h"
 #include "interface/page/InkRule.h"
-#include "interface/page/PageType.h"
+#include "interface/text/TextStyle.h"
 #include "interface/page/Tally.h"
 #include "interface/theme/Clock.h"
 #include "interface/theme/Lamp.h"
@@ -27,7 +27,7 @@ Colophon::Colophon(const Playlist& playlist, Session& session, QWidget* parent)
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 14, 0, 34);
     line->setSpacing(0);
-    m_line = new InkText(QString(), PageType::of(Face::BaskervilleItalic, 14), Lamp::graphite(), this);
+    m_line = new InkText(QString(), TextStyle::of(Face::BaskervilleItalic, 14), Lamp::graphite(), this);
     line->addWidget(m_line, m_playlist.colophon ? 1 : 0);
     stack->addLayout(line);
 

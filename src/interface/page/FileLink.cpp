@@ -1,6 +1,6 @@
 #include "interface/page/FileLink.h"
 
-#include "interface/page/PageType.h"
+#include "interface/text/TextStyle.h"
 #include "interface/text/LaidText.h"
 #include "interface/theme/Type.h"
 
@@ -10,7 +10,7 @@
 #include <cmath>
 
 FileLink::FileLink(const QString& name, const QColor& colour, QWidget* parent)
-    : QAbstractButton(parent), m_colour(colour), m_style(PageType::of(Face::BaskervilleItalic, 14))
+    : QAbstractButton(parent), m_colour(colour), m_style(TextStyle::of(Face::BaskervilleItalic, 14))
 {
     setText(name);
     setFocusPolicy(Qt::NoFocus); // Space stays the play-or-pause key

@@ -4,7 +4,7 @@
 #include "interface/controls/Label13.h"
 #include "interface/controls/SelectableText.h"
 #include "interface/marks/Glyph.h"
-#include "interface/page/PageType.h"
+#include "interface/text/TextStyle.h"
 #include "interface/paint/Accessibility.h"
 #include "interface/theme/Lamp.h"
 
@@ -37,7 +37,7 @@ MarginNote::MarginNote(const Playlist::Note& note, const QColor& tint, bool isCa
         m_label = new Label13(QString::fromStdString(*note.label), 10.5, Lamp::graphite(), this);
         words->addWidget(m_label);
     }
-    m_text = new SelectableText(QString::fromStdString(note.text), PageType::of(Face::BaskervilleItalic, 15.5, 4),
+    m_text = new SelectableText(QString::fromStdString(note.text), TextStyle::of(Face::BaskervilleItalic, 15.5, 4),
                                 tint, this);
     words->addWidget(m_text);
     row->addLayout(words, 1);

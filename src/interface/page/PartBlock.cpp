@@ -5,7 +5,7 @@
 #include "interface/page/AlbumBlock.h"
 #include "interface/page/InkRule.h"
 #include "interface/page/MarginNote.h"
-#include "interface/page/PageType.h"
+#include "interface/text/TextStyle.h"
 #include "interface/paint/Accessibility.h"
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Lamp.h"
@@ -34,7 +34,7 @@ PartBlock::PartBlock(const Playlist::Section& section, const Playlist::Style& st
         const Face face = style.sectionTitles == Playlist::TitleStyle::italic ? Face::BaskervilleItalic
                                                                                : Face::Baskerville;
         const QString title = QString::fromStdString(*section.title);
-        m_title = new InkText(title, PageType::of(face, 26, 2), tint, this);
+        m_title = new InkText(title, TextStyle::of(face, 26, 2), tint, this);
         Accessibility::describe(m_title, QAccessible::Heading, title);
         head->addWidget(m_title);
         stack->addLayout(head);

@@ -3,7 +3,7 @@
 #include "interface/controls/InkText.h"
 #include "interface/controls/Label13.h"
 #include "interface/page/MarginNote.h"
-#include "interface/page/PageType.h"
+#include "interface/text/TextStyle.h"
 #include "interface/page/Tally.h"
 #include "interface/text/LaidText.h"
 #include "interface/theme/Clock.h"
@@ -26,7 +26,7 @@ TitleBlock::TitleBlock(const Playlist& playlist, Session& session, QWidget* pare
     stack->setSpacing(0);
 
     m_title = new InkText(QString::fromStdString(m_playlist.title),
-                          PageType::of(Face::Baskerville, 35, 0, -0.17), Lamp::ink(), this);
+                          TextStyle::of(Face::Baskerville, 35, 0, -0.17), Lamp::ink(), this);
     stack->addWidget(m_title);
 
     stack->addSpacing(13);
@@ -36,7 +36,7 @@ TitleBlock::TitleBlock(const Playlist& playlist, Session& session, QWidget* pare
     if (m_playlist.headline) {
         const QString headline = QString::fromStdString(*m_playlist.headline);
         stack->addSpacing(15);
-        m_headline = new InkText(headline, PageType::of(Face::BaskervilleItalic, 18, 5), Lamp::inkSoft(), this);
+        m_headline = new InkText(headline, TextStyle::of(Face::BaskervilleItalic, 18, 5), Lamp::inkSoft(), this);
         // A maximum: in a narrower window the headline breaks at the width there is.
         m_headline->setMaximumWidth(balancedWidth(headline));
         stack->addWidget(m_headline);
@@ -88,7 +88,7 @@ int TitleBlock::balancedWidth(const QString& headline)
     if (!Type::isInstalled(Face::BaskervilleItalic))
         return int(widest);
     // The face alone, without the drawn headline's line spacing.
-    const TextStyle face = PageType::of(Face::BaskervilleItalic, 18);
+    const TextStyle face = TextStyle::of(Face::BaskervilleItalic, 18);
     return balancedWidth([&](qreal width) { return LaidText(headline, face, width).size().height(); });
 }
 

@@ -26,20 +26,12 @@ namespace {
 
 TextStyle titleStyle()
 {
-    TextStyle style;
-    style.face = Face::CharterRoman;
-    style.size = 16.5;
-    style.lineSpacing = 3;
-    return style;
+    return TextStyle::of(Face::CharterRoman, 16.5, 3);
 }
 
 TextStyle aboutStyle()
 {
-    TextStyle style;
-    style.face = Face::BaskervilleItalic;
-    style.size = 14.5;
-    style.lineSpacing = 3;
-    return style;
+    return TextStyle::of(Face::BaskervilleItalic, 14.5, 3);
 }
 
 constexpr qreal titleMinimumHeight = 26;

@@ -14,11 +14,7 @@ namespace {
 
 TextStyle wordsStyle()
 {
-    TextStyle style;
-    style.face = Face::SystemMono;
-    style.size = 12;
-    style.lineSpacing = 7;
-    return style;
+    return TextStyle::of(Face::SystemMono, 12, 7);
 }
 
 constexpr qreal padLeft = 20;

@@ -16,18 +16,12 @@ constexpr qreal markToName = 8;
 
 TextStyle nameStyle()
 {
-    TextStyle style;
-    style.face = Face::Baskerville;
-    style.size = 16.5;
-    return style;
+    return TextStyle::of(Face::Baskerville, 16.5);
 }
 
 TextStyle titleStyle()
 {
-    TextStyle style;
-    style.face = Face::BaskervilleItalic;
-    style.size = 15;
-    return style;
+    return TextStyle::of(Face::BaskervilleItalic, 15);
 }
 
 // The usual ease-in-out: a cubic curve through (0.42, 0) and (0.58, 1).

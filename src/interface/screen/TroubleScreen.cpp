@@ -17,15 +17,6 @@ namespace {
 // How the session says that a file could not be read at all; the path runs to the end.
 constexpr std::string_view unreadable = "The file could not be read: ";
 
-TextStyle inFace(Face face, qreal size, qreal lineSpacing = 0)
-{
-    TextStyle style;
-    style.face = face;
-    style.size = size;
-    style.lineSpacing = lineSpacing;
-    return style;
-}
-
 // A text of the screen that a person can select and copy.
 QWidget* selectable(const std::string& text, const TextStyle& style, const QColor& colour)
 {
@@ -71,20 +62,20 @@ TroubleScreen::TroubleScreen(const PlaylistReader::Failure& failure, const std::
     column->add(new Label13(QStringLiteral("This playlist cannot be read"), 11, Lamp::pencil()), 0,
                 ScreenColumn::Width::Flowing);
 
-    m_wrong = selectable(headline.wrong, inFace(Face::Baskerville, 28, 4), Lamp::ink());
+    m_wrong = selectable(headline.wrong, TextStyle::of(Face::Baskerville, 28, 4), Lamp::ink());
     column->add(m_wrong, 12, ScreenColumn::Width::Flowing);
 
     if (headline.rest) {
-        m_rest = selectable(*headline.rest, inFace(Face::BaskervilleItalic, 18, 4), Lamp::pencil());
+        m_rest = selectable(*headline.rest, TextStyle::of(Face::BaskervilleItalic, 18, 4), Lamp::pencil());
         column->add(m_rest, 14, ScreenColumn::Width::Flowing);
     }
 
     if (m_path) {
-        m_pathText = selectable(*m_path, inFace(Face::SystemMono, 11.5, 3), Lamp::graphite());
+        m_pathText = selectable(*m_path, TextStyle::of(Face::SystemMono, 11.5, 3), Lamp::graphite());
         column->add(m_pathText, 26, ScreenColumn::Width::Flowing);
     }
 
-    auto* hint = new InkText(tr("It opens by itself once the file is put right."), inFace(Face::CharterRoman, 14),
+    auto* hint = new InkText(tr("It opens by itself once the file is put right."), TextStyle::of(Face::CharterRoman, 14),
                              Lamp::graphite());
     column->add(hint, 10, ScreenColumn::Width::Flowing);
 

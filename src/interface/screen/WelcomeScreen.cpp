@@ -46,14 +46,6 @@ private:
     QIcon m_icon;
 };
 
-TextStyle inFace(Face face, qreal size)
-{
-    TextStyle style;
-    style.face = face;
-    style.size = size;
-    return style;
-}
-
 }
 
 QString WelcomeScreen::samplePlaylist()
@@ -72,10 +64,10 @@ WelcomeScreen::WelcomeScreen(Session& session, QWidget* parent)
     ScreenColumn* column = this->column();
     column->add(new IconPicture, 0, ScreenColumn::Width::Natural, QPoint(-6, 0));
 
-    auto* title = new InkText(tr("Dorvale Player"), inFace(Face::Baskerville, 35), Lamp::ink());
+    auto* title = new InkText(tr("Dorvale Player"), TextStyle::of(Face::Baskerville, 35), Lamp::ink());
     column->add(title, 16, ScreenColumn::Width::Flowing);
 
-    auto* subtitle = new InkText(tr("Open a playlist, or drop one here."), inFace(Face::BaskervilleItalic, 18),
+    auto* subtitle = new InkText(tr("Open a playlist, or drop one here."), TextStyle::of(Face::BaskervilleItalic, 18),
                                  Lamp::inkSoft());
     column->add(subtitle, 8, ScreenColumn::Width::Flowing);
 
@@ -95,7 +87,7 @@ WelcomeScreen::WelcomeScreen(Session& session, QWidget* parent)
                                   QSizeF(46, 22), Lamp::pencil(), QString());
     pointer->setFixedSize(46, 22);
     Accessibility::hide(pointer);
-    auto* words = new InkText(tr("a playlist is a small file like this one"), inFace(Face::BaskervilleItalic, 15.5),
+    auto* words = new InkText(tr("a playlist is a small file like this one"), TextStyle::of(Face::BaskervilleItalic, 15.5),
                               Lamp::pencil());
     words->setWraps(false);
     row->addWidget(pointer, 0, Qt::AlignTop);

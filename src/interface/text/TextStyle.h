@@ -12,4 +12,9 @@ struct TextStyle {
     qreal lineSpacing = 0; // added between two lines, not above the first or below the last
     qreal tracking = 0;    // added after every character
     Qt::Alignment alignment = Qt::AlignLeft;
+
+    static TextStyle of(Face face, qreal size, qreal lineSpacing = 0, qreal tracking = 0)
+    {
+        return TextStyle{face, size, lineSpacing, tracking};
+    }
 };
