@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         }
     }
 
+    const auto started = std::chrono::steady_clock::now();
     RunningApp app({home, {playlist.string()}, {}});
     const auto opened = app.waitFor([](const nlohmann::json& s) { return s["playlist"].value("track_count", 0) > 0; },
                                     std::chrono::seconds(60));
@@ -61,8 +62,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the app did not open the playlist\n%s", app.log().c_str());
         return 1;
     }
+    const double openMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const long before = statusField(app.pid(), "VmRSS");
+    const auto playAsked = std::chrono::steady_clock::now();
     app.ask({{"command", "play"}});
+    const double playMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - playAsked).count();
     app.waitFor([](const nlohmann::json& s) { return s["playback"].value("state", "") == "playing"; }, std::chrono::seconds(30));
     // Time for the lengths of all tracks to be measured and the page to settle.
     std::this_thread::sleep_for(std::chrono::seconds(8));
@@ -72,6 +76,7 @@ int main(int argc, char** argv)
     std::printf("%d tracks open, state %s: RSS %.1f MB (peak %.1f MB; %.1f MB before playing) (goal < 100 MB)\n", tracks,
                 status && status->contains("status") ? (*status)["status"]["playback"].value("state", "?").c_str() : "?",
                 rss / 1024.0, peak / 1024.0, before / 1024.0);
+    std::printf("start to the playlist open (page built): %.0f ms; the first play answered in %.0f ms\n", openMs, playMs);
     app.signal(SIGTERM);
     app.waitForExit();
     std::error_code ignored;

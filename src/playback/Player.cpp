@@ -28,6 +28,9 @@ Player::Player(bool keeps, bool isMuted, QObject* parent)
 Player::Player(bool keeps, std::unique_ptr<AudioEngine> engine, LengthProbe::Measure measure, QObject* parent)
     : QObject(parent), m_engine(std::move(engine)), m_keeps(keeps), m_measure(std::move(measure))
 {
+    m_lengthsNotice.setSingleShot(true);
+    m_lengthsNotice.setInterval(lengthsNoticeDelay);
+    connect(&m_lengthsNotice, &QTimer::timeout, this, &Player::lengthsChanged);
     if (m_keeps) {
         readSpeedSetting();
         readPlaces();
@@ -586,7 +589,14 @@ void Player::measure(const Track& track, const FileStamp& stamp)
     LengthProbe::measureLater(track.source.path(), m_measure, this, [this, key](std::optional<double> seconds) {
         if (!seconds)
             return;
+        const auto known = m_lengths.find(key);
+        if (known != m_lengths.end() && known->second == *seconds)
+            return;
         m_lengths[key] = *seconds;
-        emit lengthsChanged();
+        // Opening a long playlist measures every file at once; the results come back one by
+        // one, and a page of a thousand rows re-read for each of them would keep the window
+        // busy for seconds. They are told together, once the burst has passed.
+        if (!m_lengthsNotice.isActive())
+            m_lengthsNotice.start();
     });
 }

@@ -8,6 +8,7 @@
 #include "playlists/Track.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <chrono>
@@ -164,6 +165,9 @@ private:
     std::vector<Track> m_queue;
     bool m_playsNextTrack = true;
     std::unordered_map<std::string, FileStamp> m_measured;
+    // Measured lengths are told at most this often (see measure).
+    static constexpr std::chrono::milliseconds lengthsNoticeDelay{100};
+    QTimer m_lengthsNotice;
     // Seeks asked through seek() and not yet completed; time reports are ignored meanwhile.
     int m_seeksInFlight = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastKept;

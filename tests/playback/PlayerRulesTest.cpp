@@ -694,6 +694,28 @@ TEST_F(PlayerRules, measuring)
     EXPECT_DOUBLE_EQ(*p.length(a), 5);
 }
 
+TEST_F(PlayerRules, aBurstOfMeasuredLengthsIsToldTogetherAndAnUnchangedOneNotAtAll)
+{
+    Player& p = make(false, [](const std::string&) -> std::optional<double> { return 7.0; });
+    int told = 0;
+    QObject::connect(&p, &Player::lengthsChanged, [&] { ++told; });
+    std::vector<Track> tracks;
+    for (int i = 0; i < 200; ++i)
+        tracks.push_back(file("t" + std::to_string(i) + ".wav"));
+    p.measure(tracks);
+    ASSERT_TRUE(waitUntil([&] { return p.lengths().size() == tracks.size() && told > 0; }));
+    // A page re-reads every row on each notice: two hundred results are a handful of notices.
+    EXPECT_LE(told, 10);
+
+    // A file measured again to the same length changes nothing, so nothing is told.
+    const int before = told;
+    std::ofstream(tracks[0].source.path()) << "other bytes";
+    p.measure({tracks[0]});
+    QThreadPool::globalInstance()->waitForDone();
+    waitUntil([] { return false; }, 0.3);
+    EXPECT_EQ(told, before);
+}
+
 TEST_F(PlayerRules, aResultArrivingAfterThePlayerIsGoneIsDropped)
 {
     std::atomic<bool> release = false;
