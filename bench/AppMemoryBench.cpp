@@ -73,9 +73,13 @@ int main(int argc, char** argv)
     const auto status = app.ask({{"command", "status"}, {"tracks", true}});
     const long rss = statusField(app.pid(), "VmRSS");
     const long peak = statusField(app.pid(), "VmHWM");
+    const long anonymous = statusField(app.pid(), "RssAnon");
+    const long mapped = statusField(app.pid(), "RssFile") + statusField(app.pid(), "RssShmem");
     std::printf("%d tracks open, state %s: RSS %.1f MB (peak %.1f MB; %.1f MB before playing) (goal < 100 MB)\n", tracks,
                 status && status->contains("status") ? (*status)["status"]["playback"].value("state", "?").c_str() : "?",
                 rss / 1024.0, peak / 1024.0, before / 1024.0);
+    std::printf("of which %.1f MB the app's own memory and %.1f MB pages of mapped files (libraries, fonts)\n",
+                anonymous / 1024.0, mapped / 1024.0);
     std::printf("start to the playlist open (page built): %.0f ms; the first play answered in %.0f ms\n", openMs, playMs);
     app.signal(SIGTERM);
     app.waitForExit();
