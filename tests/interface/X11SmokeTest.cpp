@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
@@ -123,6 +124,47 @@ public:
         return names;
     }
 
+    // Whether a window named `name` is on the screen, and whether it was shown without being
+    // activated: Qt marks such a window with a last user time of 0 (_NET_WM_USER_TIME), which
+    // tells the window manager not to give it the focus.
+    struct Shown {
+        bool mapped = false;
+        bool withoutActivation = false;
+    };
+    Shown shown(const std::string& name) const
+    {
+        Shown result;
+        const Atom userTime = XInternAtom(m_display, "_NET_WM_USER_TIME", False);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return result;
+        for (unsigned int i = 0; i < count; ++i) {
+            char* title = nullptr;
+            const bool named = XFetchName(m_display, children[i], &title) && title && name == title;
+            if (title)
+                XFree(title);
+            XWindowAttributes attributes;
+            if (!named || !XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            result.mapped = true;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(m_display, children[i], userTime, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &left, &data) == Success && data) {
+                if (format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == 0)
+                    result.withoutActivation = true;
+                XFree(data);
+            }
+        }
+        if (children)
+            XFree(children);
+        return result;
+    }
+
     // The whole screen as 0xRRGGBB values, row by row; also written as a PPM file to `keep`.
     std::vector<unsigned> pixels(const std::string& keep, int* width, int* height) const
     {
@@ -218,6 +260,50 @@ TEST(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
         EXPECT_EQ(app.waitForExit(), 0) << app.log();
         EXPECT_FALSE(fs::exists(app.socketPath()));
         EXPECT_EQ(app.log().find("could not connect to display"), std::string::npos) << app.log();
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
+
+// Started without a terminal, the app is either an agent's (the --mcp mode starts it so) and must
+// not take the focus, or the desktop's, which hands it a start-up token (X11's DESKTOP_STARTUP_ID,
+// Wayland's XDG_ACTIVATION_TOKEN): then its window comes up as usual.
+TEST(X11Smoke, onlyAStartWithoutTerminalOrDesktopTokenShowsTheWindowWithoutActivation)
+{
+    if (Xvfb::program().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::string home = RunningApp::temporaryHome();
+    ASSERT_FALSE(home.empty());
+
+    struct Start {
+        const char* token;  // the variable the desktop sets, or none
+        bool withoutActivation;
+    };
+    for (const Start& start : {Start{nullptr, true}, Start{"DESKTOP_STARTUP_ID", false}, Start{"XDG_ACTIVATION_TOKEN", false}}) {
+        const std::string what = start.token ? start.token : "no token";
+        std::map<std::string, std::optional<std::string>> environment{
+            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", std::nullopt},
+            {"DESKTOP_STARTUP_ID", std::nullopt}, {"XDG_ACTIVATION_TOKEN", std::nullopt}};
+        if (start.token)
+            environment[start.token] = "dorvale-test_TIME1000";
+        RunningApp app({home, {}, environment, true});
+        ASSERT_TRUE(app.waitForStatus(60s)) << what << "\n" << app.log();
+
+        ScreenShot screen(server.display());
+        ASSERT_TRUE(screen.isOpen());
+        ScreenShot::Shown shown;
+        for (auto deadline = std::chrono::steady_clock::now() + 30s; !shown.mapped && std::chrono::steady_clock::now() < deadline;) {
+            shown = screen.shown("Dorvale Player");
+            if (!shown.mapped)
+                std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_TRUE(shown.mapped) << what;
+        EXPECT_EQ(shown.withoutActivation, start.withoutActivation) << what;
+
+        app.signal(SIGTERM);
+        EXPECT_EQ(app.waitForExit(), 0) << what << "\n" << app.log();
     }
     std::error_code ignored;
     fs::remove_all(home, ignored);

@@ -32,6 +32,9 @@ public:
         std::vector<std::string> arguments;   // after the program path
         // Set (or, with no value, remove) these variables; the rest of the environment is kept.
         std::map<std::string, std::optional<std::string>> environment;
+        // Started in a session of its own, without a controlling terminal, as the desktop and
+        // the --mcp mode start it.
+        bool withoutTerminal = false;
     };
 
     // The built dorvale-player.
@@ -72,8 +75,13 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (::posix_spawn(&m_pid, texts[0].c_str(), &actions, nullptr, argv.data(), environment.entries()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (options.withoutTerminal)
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        if (::posix_spawn(&m_pid, texts[0].c_str(), &actions, &attributes, argv.data(), environment.entries()) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 

@@ -84,6 +84,9 @@ int DorvaleAudioApp::main(int argc, char** argv)
     if (AppDelegate::handOverToRunningApp(Launch::playlistArgument()))
         return 0;
     chooseOffscreenWithoutDisplay();
+    // Asked before the application object exists: Qt's X11 connection takes the desktop's
+    // start-up token out of the environment as it opens.
+    const bool inBackground = isStartedInBackground();
 
     QApplication application(qtArguments.count(), qtArguments.values());
     // libmpv refuses to start unless numbers are read and written the C way.
@@ -95,7 +98,7 @@ int DorvaleAudioApp::main(int argc, char** argv)
     DorvaleAudioApp app;
     AppDelegate& delegate = app.delegate();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
-    if (isStartedInBackground())
+    if (inBackground)
         app.window().setAttribute(Qt::WA_ShowWithoutActivating);
     app.window().show();
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
