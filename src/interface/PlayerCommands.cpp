@@ -79,7 +79,10 @@ void PlayerCommands::rebuildRecent()
     for (const std::string& path : m_session.recents()) {
         // The file name alone, shown as it is: two playlists of the same name in different
         // folders give two items alike, each opening its own file.
-        QAction* item = m_recent->addAction(fileName(path));
+        QString title = fileName(path);
+        // A menu takes "&" for the mark of a keyboard letter and hides it; doubled, it shows.
+        title.replace(u'&', QStringLiteral("&&"));
+        QAction* item = m_recent->addAction(title);
         item->setData(QString::fromStdString(path));
         connect(item, &QAction::triggered, this, [this, path] { m_session.open(path); });
     }

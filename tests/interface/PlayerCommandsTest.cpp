@@ -157,6 +157,19 @@ TEST_F(Commands, openRecentFollowsTheRecentListAndOpensEachItemsOwnFile)
     EXPECT_EQ(session->url(), two);
 }
 
+TEST_F(Commands, aRecentPlaylistsFileNameIsShownAsItIs)
+{
+    const std::string path = playlist("songs", "Rock & Roll");
+    session->open(path);
+    ASSERT_EQ(commands->recentMenu().actions().size(), 1);
+    QAction* recent = commands->recentMenu().actions()[0];
+    // What the menu shows: the title without its keyboard-letter marks.
+    EXPECT_EQ(recent->iconText(), "Rock & Roll.yaml");
+    session->open(playlist("other", "other"));
+    commands->recentMenu().actions()[1]->trigger();
+    EXPECT_EQ(session->url(), path);
+}
+
 TEST_F(Commands, theFileItemsCallTheSession)
 {
     int reveals = 0;
