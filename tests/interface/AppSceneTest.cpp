@@ -1,5 +1,6 @@
 // The app scene built in this process: the one window with its size rules and page colour, its
 // menus, and the quit that closing it brings.
+#include "interface/app/AppWindow.h"
 #include "interface/app/DorvaleAudioApp.h"
 #include "interface/app/PlayerWindow.h"
 #include "interface/screen/PlayerScreen.h"
@@ -82,6 +83,36 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
     QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(aboutToQuit);
+}
+
+// What an agent's "open" does to the window: a minimised window comes back, shown quietly this
+// once; a window that is not on the screen stays away, and none is made in its place.
+TEST(AppScene, showingWithoutTakingFocusRestoresTheWindowButNeverMakesOne)
+{
+    application();
+    const auto mainWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<PlayerWindow*>(widget) != nullptr;
+        return count;
+    };
+    PlayerWindow window;
+    AppWindow::showWithoutTakingFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(mainWindows(), 1);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isMinimized());
+    AppWindow::showWithoutTakingFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(mainWindows(), 1);
 }
 
 TEST(AppScene, theDefaultHeightIsCappedToTheScreensAvailableHeight)
