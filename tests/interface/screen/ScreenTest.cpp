@@ -9,6 +9,7 @@
 #include "interface/screen/IndexCard.h"
 #include "interface/screen/Masthead.h"
 #include "interface/screen/PlayerScreen.h"
+#include "interface/screen/ScreenColumn.h"
 #include "interface/screen/TroubleScreen.h"
 #include "interface/screen/WelcomeScreen.h"
 #include "interface/theme/Lamp.h"
@@ -276,6 +277,20 @@ TEST_F(Screens, theScreenKeepsItsSizeLimitsAndPaintsThePage)
     EXPECT_EQ(screen->palette().color(QPalette::Window), Lamp::page());
     EXPECT_TRUE(screen->autoFillBackground());
     EXPECT_TRUE(screen->acceptDrops());
+}
+
+TEST_F(Screens, theWelcomeCardHangsFortyFourPointsBelowTheButtonNotBelowItsShadow)
+{
+    auto* welcome = dynamic_cast<WelcomeScreen*>(screen->screen());
+    ASSERT_NE(welcome, nullptr);
+    ScreenColumn* column = welcome->column();
+    InkButton* button = welcome->openButton();
+    // The button's hard shadow falls outside its place, as a shadow takes no room: the card
+    // hangs 44 points below the button's card and the button 22 below the subtitle.
+    const QRect place = column->placeOf(button);
+    EXPECT_EQ(place.size(), button->cardRect().size());
+    EXPECT_EQ(button->mapTo(column, button->cardRect().topLeft()), place.topLeft());
+    EXPECT_EQ(column->placeOf(welcome->card()).top() - (place.bottom() + 1), 44);
 }
 
 TEST(WelcomeCard, holdsTheSixLinesOfTheSamplePlaylist)
