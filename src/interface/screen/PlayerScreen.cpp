@@ -101,6 +101,18 @@ void PlayerScreen::present(Shown shown, QWidget* screen)
     m_masthead->raise();
 }
 
+namespace {
+
+// The window only opens a dropped file: it answers a copy, whatever the drag proposed, so a
+// source that was asked to move (Shift held) never takes the file as gone from its place.
+void takeAsCopy(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+}
+
 std::optional<std::string> PlayerScreen::playlistAmong(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls) {
@@ -120,14 +132,14 @@ void PlayerScreen::dragEnterEvent(QDragEnterEvent* event)
 {
     // Nothing is highlighted; a drag that holds no playlist is refused from the start.
     if (event->mimeData()->hasUrls() && playlistAmong(event->mimeData()->urls()))
-        event->acceptProposedAction();
+        takeAsCopy(event);
     else
         event->ignore();
 }
 
 void PlayerScreen::dragMoveEvent(QDragMoveEvent* event)
 {
-    event->acceptProposedAction();
+    takeAsCopy(event);
 }
 
 void PlayerScreen::dropEvent(QDropEvent* event)
@@ -137,7 +149,7 @@ void PlayerScreen::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    takeAsCopy(event);
     m_session.open(*playlist);
 }
 

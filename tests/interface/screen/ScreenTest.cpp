@@ -222,17 +222,21 @@ TEST_F(Screens, theMastheadShowsTheNameUntilAnOpenPlaylistsTitleHasScrolledAway)
 }
 
 // Drags `urls` onto `target` (the screen or any widget on it) and drops them there.
-bool drop(QWidget& target, const QList<QUrl>& urls)
+// `taken`, when given, receives the action the drop was answered with.
+bool drop(QWidget& target, const QList<QUrl>& urls, Qt::DropActions actions = Qt::CopyAction,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::DropAction* taken = nullptr)
 {
     QMimeData data;
     data.setUrls(urls);
     const QPointF at(200, 400);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at.toPoint(), actions, &data, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent dropped(at, actions, &data, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(&target, &dropped);
+    if (taken)
+        *taken = dropped.dropAction();
     return dropped.isAccepted();
 }
 
@@ -261,6 +265,13 @@ TEST_F(Screens, aDropOpensTheFirstYamlFileInAnyCaseAndRefusesTheRest)
     EXPECT_EQ(stage.session->url(), first);
     EXPECT_EQ(stage.session->recents().front(), first);
     EXPECT_EQ(std::count(stage.session->recents().begin(), stage.session->recents().end(), second), 0);
+
+    // A drag that asks to move the file (Shift held) is answered as a copy: the file is only
+    // opened, and the source must not take it as moved away.
+    Qt::DropAction taken = Qt::IgnoreAction;
+    EXPECT_TRUE(drop(*screen, {file(second)}, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &taken));
+    EXPECT_EQ(taken, Qt::CopyAction);
+    EXPECT_EQ(stage.session->url(), second);
 
     // The choice by itself: extensions in any case, files only, a bare ".yml" name is no extension.
     EXPECT_EQ(PlayerScreen::playlistAmong({file("/a/b.Yaml")}), "/a/b.Yaml");
