@@ -367,9 +367,12 @@ TEST(PlaylistScreenTest, AReReadKeepsTheScrollPositionAndTheRows)
     yaml.replace(yaml.find("t4.wav"), 6, "t4.wav\n        title: Renamed");
     yaml.replace(yaml.find("t20.wav"), 7, "t20.wav\n        title: Still current");
     std::ofstream(page.stage.folder + "/list.yaml") << yaml;
+    int flips = 0;
+    QObject::connect(page.stage.session.get(), &Session::isTitleScrolledAwayChanged, [&] { ++flips; });
     page.stage.session->reload();
     ASSERT_EQ(page.screen->playlist().title, "A longer page");
     QApplication::processEvents();
+    EXPECT_EQ(flips, 0);
 
     EXPECT_EQ(page.screen->titleBlock()->title()->text(), QStringLiteral("A longer page"));
     EXPECT_EQ(page.scrollBar()->value(), 500);
