@@ -9,7 +9,9 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <thread>
 
@@ -204,6 +206,64 @@ private:
     Display* m_display;
 };
 
+// What the desktop's launchers hear: the start-up notification messages sent to the root window,
+// put together from their 20-byte pieces.
+class StartupMessages {
+public:
+    explicit StartupMessages(const std::string& display) : m_display(XOpenDisplay(display.c_str()))
+    {
+        if (!m_display)
+            return;
+        m_begin = XInternAtom(m_display, "_NET_STARTUP_INFO_BEGIN", False);
+        m_more = XInternAtom(m_display, "_NET_STARTUP_INFO", False);
+        XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+        XSync(m_display, False);
+    }
+    ~StartupMessages()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    // Every whole message received until `deadline` passes or one is complete.
+    std::vector<std::string> receive(std::chrono::steady_clock::duration wait)
+    {
+        std::vector<std::string> whole;
+        std::map<Window, std::string> partial;
+        for (const auto deadline = std::chrono::steady_clock::now() + wait;
+             whole.empty() && std::chrono::steady_clock::now() < deadline;) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type != ClientMessage || event.xclient.format != 8 ||
+                    (event.xclient.message_type != m_begin && event.xclient.message_type != m_more))
+                    continue;
+                std::string& text = partial[event.xclient.window];
+                if (event.xclient.message_type == m_begin)
+                    text.clear();
+                const char* bytes = event.xclient.data.b;
+                const std::size_t length = strnlen(bytes, 20);
+                text.append(bytes, length);
+                if (length < 20) {
+                    whole.push_back(text);
+                    partial.erase(event.xclient.window);
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return whole;
+    }
+
+private:
+    Display* m_display;
+    Atom m_begin = 0;
+    Atom m_more = 0;
+};
+
 // How many pixels lie within `tolerance` of `colour` in every channel.
 std::size_t near(const std::vector<unsigned>& pixels, unsigned colour, int tolerance)
 {
@@ -304,6 +364,38 @@ TEST(X11Smoke, onlyAStartWithoutTerminalOrDesktopTokenShowsTheWindowWithoutActiv
 
         app.signal(SIGTERM);
         EXPECT_EQ(app.waitForExit(), 0) << what << "\n" << app.log();
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
+
+// A start from the desktop that hands its playlist to the running app shows no window, so it
+// tells the launcher itself that it is over; otherwise the busy pointer stays until its timeout.
+TEST(X11Smoke, aStartThatHandsItsPlaylistOverEndsTheLaunchersFeedback)
+{
+    if (Xvfb::program().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::string home = RunningApp::temporaryHome();
+    ASSERT_FALSE(home.empty());
+    const std::map<std::string, std::optional<std::string>> x11{
+        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", std::nullopt},
+        {"DESKTOP_STARTUP_ID", std::nullopt}, {"XDG_ACTIVATION_TOKEN", std::nullopt}};
+    {
+        RunningApp first({home, {}, x11});
+        ASSERT_TRUE(first.waitForStatus(60s)) << first.log();
+
+        StartupMessages messages(server.display());
+        ASSERT_TRUE(messages.isOpen());
+        auto fromTheDesktop = x11;
+        fromTheDesktop["DESKTOP_STARTUP_ID"] = "dorvale-test-2_TIME2000";
+        RunningApp second({home, {}, fromTheDesktop, true});
+        EXPECT_EQ(second.waitForExit(), 0) << second.log();
+        EXPECT_EQ(messages.receive(10s), std::vector<std::string>{"remove: ID=dorvale-test-2_TIME2000"});
+
+        first.signal(SIGTERM);
+        EXPECT_EQ(first.waitForExit(), 0) << first.log();
     }
     std::error_code ignored;
     fs::remove_all(home, ignored);

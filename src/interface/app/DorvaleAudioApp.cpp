@@ -4,6 +4,7 @@
 #include "interface/PlayerCommands.h"
 #include "platform/MpvLibrary.h"
 #include "platform/QtArguments.h"
+#include "platform/StartupNotice.h"
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
 #include "interface/screen/PlayerScreen.h"
@@ -81,8 +82,12 @@ int DorvaleAudioApp::main(int argc, char** argv)
 
     // One app per home folder: a running one takes the playlist over, before this process has
     // paid for a display connection or a window.
-    if (AppDelegate::handOverToRunningApp(Launch::playlistArgument()))
+    if (AppDelegate::handOverToRunningApp(Launch::playlistArgument())) {
+        // No window of this start will appear: the launcher's busy pointer is ended here.
+        if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && std::getenv("DISPLAY"))
+            StartupNotice::finish(id);
         return 0;
+    }
     chooseOffscreenWithoutDisplay();
     // Asked before the application object exists: Qt's X11 connection takes the desktop's
     // start-up token out of the environment as it opens.
