@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
 // A private X server on a free display, ended when this goes.
 class Xvfb {
 public:
@@ -277,17 +277,38 @@ std::size_t near(const std::vector<unsigned>& pixels, unsigned colour, int toler
     return count;
 }
 
-TEST(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
-{
-    if (Xvfb::program().empty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-
-    const std::string home = RunningApp::temporaryHome();
-    ASSERT_FALSE(home.empty());
+// Each test has a private X server and a fresh home of its own, both gone after it.
+class X11Smoke : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        RunningApp app({home, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", std::nullopt}}});
+        if (Xvfb::program().empty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        m_server = std::make_unique<Xvfb>();
+        ASSERT_FALSE(m_server->display().empty()) << "Xvfb did not start";
+        home = RunningApp::temporaryHome();
+        ASSERT_FALSE(home.empty());
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        if (!home.empty())
+            fs::remove_all(home, ignored);
+    }
+
+    std::string display() const { return m_server->display(); }
+
+    std::string home;
+
+private:
+    std::unique_ptr<Xvfb> m_server;
+};
+
+TEST_F(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
+{
+    {
+        RunningApp app({home, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display()}, {"WAYLAND_DISPLAY", std::nullopt}}});
         const auto status = app.waitForStatus(60s);
         ASSERT_TRUE(status) << app.log();
         EXPECT_EQ((*status)["playlist"]["open"], false);
@@ -295,7 +316,7 @@ TEST(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
         // The window, named for the desktop's window lists, shows the welcome screen on the page:
         // the page colour, the ink of the name and the masthead's rule, the icon's yellow and
         // the pencilled note.
-        ScreenShot shot(server.display());
+        ScreenShot shot(display());
         ASSERT_TRUE(shot.isOpen());
         const std::string keep = std::string(DORVALE_TEST_SCRATCH) + "/x11-smoke-welcome.ppm";
         fs::create_directories(DORVALE_TEST_SCRATCH);
@@ -321,22 +342,13 @@ TEST(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
         EXPECT_FALSE(fs::exists(app.socketPath()));
         EXPECT_EQ(app.log().find("could not connect to display"), std::string::npos) << app.log();
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
 }
 
 // Started without a terminal, the app is either an agent's (the --mcp mode starts it so) and must
 // not take the focus, or the desktop's, which hands it a start-up token (X11's DESKTOP_STARTUP_ID,
 // Wayland's XDG_ACTIVATION_TOKEN): then its window comes up as usual.
-TEST(X11Smoke, onlyAStartWithoutTerminalOrDesktopTokenShowsTheWindowWithoutActivation)
+TEST_F(X11Smoke, onlyAStartWithoutTerminalOrDesktopTokenShowsTheWindowWithoutActivation)
 {
-    if (Xvfb::program().empty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    const std::string home = RunningApp::temporaryHome();
-    ASSERT_FALSE(home.empty());
-
     struct Start {
         const char* token;  // the variable the desktop sets, or none
         bool withoutActivation;
@@ -344,14 +356,14 @@ TEST(X11Smoke, onlyAStartWithoutTerminalOrDesktopTokenShowsTheWindowWithoutActiv
     for (const Start& start : {Start{nullptr, true}, Start{"DESKTOP_STARTUP_ID", false}, Start{"XDG_ACTIVATION_TOKEN", false}}) {
         const std::string what = start.token ? start.token : "no token";
         std::map<std::string, std::optional<std::string>> environment{
-            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", std::nullopt},
+            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display()}, {"WAYLAND_DISPLAY", std::nullopt},
             {"DESKTOP_STARTUP_ID", std::nullopt}, {"XDG_ACTIVATION_TOKEN", std::nullopt}};
         if (start.token)
             environment[start.token] = "dorvale-test_TIME1000";
         RunningApp app({home, {}, environment, true});
         ASSERT_TRUE(app.waitForStatus(60s)) << what << "\n" << app.log();
 
-        ScreenShot screen(server.display());
+        ScreenShot screen(display());
         ASSERT_TRUE(screen.isOpen());
         ScreenShot::Shown shown;
         for (auto deadline = std::chrono::steady_clock::now() + 30s; !shown.mapped && std::chrono::steady_clock::now() < deadline;) {
@@ -365,28 +377,20 @@ TEST(X11Smoke, onlyAStartWithoutTerminalOrDesktopTokenShowsTheWindowWithoutActiv
         app.signal(SIGTERM);
         EXPECT_EQ(app.waitForExit(), 0) << what << "\n" << app.log();
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
 }
 
 // A start from the desktop that hands its playlist to the running app shows no window, so it
 // tells the launcher itself that it is over; otherwise the busy pointer stays until its timeout.
-TEST(X11Smoke, aStartThatHandsItsPlaylistOverEndsTheLaunchersFeedback)
+TEST_F(X11Smoke, aStartThatHandsItsPlaylistOverEndsTheLaunchersFeedback)
 {
-    if (Xvfb::program().empty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    const std::string home = RunningApp::temporaryHome();
-    ASSERT_FALSE(home.empty());
     const std::map<std::string, std::optional<std::string>> x11{
-        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", std::nullopt},
+        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display()}, {"WAYLAND_DISPLAY", std::nullopt},
         {"DESKTOP_STARTUP_ID", std::nullopt}, {"XDG_ACTIVATION_TOKEN", std::nullopt}};
     {
         RunningApp first({home, {}, x11});
         ASSERT_TRUE(first.waitForStatus(60s)) << first.log();
 
-        StartupMessages messages(server.display());
+        StartupMessages messages(display());
         ASSERT_TRUE(messages.isOpen());
         auto fromTheDesktop = x11;
         fromTheDesktop["DESKTOP_STARTUP_ID"] = "dorvale-test-2_TIME2000";
@@ -397,8 +401,6 @@ TEST(X11Smoke, aStartThatHandsItsPlaylistOverEndsTheLaunchersFeedback)
         first.signal(SIGTERM);
         EXPECT_EQ(first.waitForExit(), 0) << first.log();
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
 }
 
 }
