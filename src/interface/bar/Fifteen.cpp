@@ -23,10 +23,7 @@ void Fifteen::paintEvent(QPaintEvent*)
     const QRectF frame((width() - 26) / 2.0, (height() - 26) / 2.0, 26, 26);
     GlyphLayer{Glyph::fifteen(isForward()), false, Stroke{1.75, Qt::RoundCap, Qt::RoundJoin}}.paint(
         painter, frame, colour());
-    TextStyle style;
-    style.face = Face::CharterBold;
-    style.size = 8;
-    const LaidText fifteen(QCoreApplication::translate("PlayerBar", "15"), style);
+    const LaidText fifteen(QCoreApplication::translate("PlayerBar", "15"), TextStyle::of(Face::CharterBold, 8));
     const QSizeF size = fifteen.size();
     fifteen.draw(painter, frame.center() - QPointF(size.width() / 2, size.height() / 2 - 1.6), colour());
 }

@@ -19,19 +19,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-TextStyle faceStyle(Face face, qreal size)
-{
-    TextStyle made;
-    made.face = face;
-    made.size = size;
-    return made;
-}
-
-
-}
-
 PlayerBar::Subtitle PlayerBar::subtitle(const Track& track, bool isWaitingForNext)
 {
     if (isWaitingForNext)
@@ -58,12 +45,12 @@ PlayerBar::PlayerBar(const Playlist& playlist, Session& session, QWidget* parent
     column->addSpacing(13);
     column->addWidget(m_times);
 
-    m_title = new InkText(QString(), faceStyle(Face::Baskerville, 20), Lamp::ink(), this);
+    m_title = new InkText(QString(), TextStyle::of(Face::Baskerville, 20), Lamp::ink(), this);
     m_title->setMaxLines(2);
     column->addSpacing(7);
     column->addWidget(m_title);
 
-    m_subtitle = new InkText(QStringLiteral(" "), faceStyle(Face::BaskervilleItalic, 14.5), Lamp::graphite(), this);
+    m_subtitle = new InkText(QStringLiteral(" "), TextStyle::of(Face::BaskervilleItalic, 14.5), Lamp::graphite(), this);
     m_subtitle->setMaxLines(1);
     column->addSpacing(1);
     column->addWidget(m_subtitle);

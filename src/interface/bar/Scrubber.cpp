@@ -129,10 +129,7 @@ void Scrubber::paintEvent(QPaintEvent*)
         painter.restore();
     }
 
-    TextStyle style;
-    style.face = Face::ZapfDingbats;
-    style.size = 17;
-    const LaidText pencil(QStringLiteral("\u270E\uFE0E"), style);
+    const LaidText pencil(QStringLiteral("\u270E\uFE0E"), TextStyle::of(Face::ZapfDingbats, 17));
     pencil.draw(painter, QPointF(std::max(f * w - 5, 0.0), top - 9), colour);
 }
 

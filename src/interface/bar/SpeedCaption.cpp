@@ -11,10 +11,7 @@ namespace {
 
 LaidText laid(const QString& text)
 {
-    TextStyle style;
-    style.face = Face::CharterRoman;
-    style.size = 13.5;
-    return LaidText(text, style);
+    return LaidText(text, TextStyle::of(Face::CharterRoman, 13.5));
 }
 
 }

@@ -12,14 +12,6 @@
 
 namespace {
 
-TextStyle faceStyle(Face face)
-{
-    TextStyle made;
-    made.face = face;
-    made.size = 11.5;
-    return made;
-}
-
 QString leftWord()
 {
     return QCoreApplication::translate("PlayerBar", "left");
@@ -53,7 +45,7 @@ QString Times::left() const
 
 QSize Times::sizeHint() const
 {
-    const LaidText line(QStringLiteral("0:00"), faceStyle(Face::CharterRoman));
+    const LaidText line(QStringLiteral("0:00"), TextStyle::of(Face::CharterRoman, 11.5));
     return QSize(200, int(std::ceil(line.size().height())));
 }
 
@@ -61,14 +53,14 @@ void Times::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const LaidText played(this->played(), faceStyle(Face::CharterRoman));
+    const LaidText played(this->played(), TextStyle::of(Face::CharterRoman, 11.5));
     const qreal baseline = (height() - played.lineHeight()) / 2 + played.baseline(0);
     played.draw(painter, QPointF(0, baseline - played.baseline(0)), Lamp::graphite());
 
     const double length = m_player.length(m_track).value_or(0);
     const LaidText clock(QString::fromStdString(Clock::shortText(length - m_player.time())) + QLatin1Char(' '),
-                         faceStyle(Face::CharterRoman));
-    const LaidText word(leftWord(), faceStyle(Face::BaskervilleItalic));
+                         TextStyle::of(Face::CharterRoman, 11.5));
+    const LaidText word(leftWord(), TextStyle::of(Face::BaskervilleItalic, 11.5));
     const qreal x = width() - clock.size().width() - word.size().width();
     clock.draw(painter, QPointF(x, baseline - clock.baseline(0)), Lamp::graphite());
     word.draw(painter, QPointF(x + clock.size().width(), baseline - word.baseline(0)), Lamp::graphite());

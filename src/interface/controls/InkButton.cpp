@@ -72,10 +72,7 @@ InkButton::InkButton(bool isOpen, std::function<void()> action, QWidget* label, 
 InkButton* InkButton::captioned(const QString& caption, std::function<void()> action, QWidget* parent,
                                 qreal size)
 {
-    TextStyle style;
-    style.face = Face::CharterRoman;
-    style.size = size;
-    auto* text = new InkText(caption, style, Lamp::ink());
+    auto* text = new InkText(caption, TextStyle::of(Face::CharterRoman, size), Lamp::ink());
     text->setWraps(false);
     text->setContentsMargins(0, 0, 0, 0);
     auto* padded = new QWidget;

@@ -14,10 +14,5 @@ QString Label13::shown(const QString& words)
 
 TextStyle Label13::style(qreal size)
 {
-    TextStyle style;
-    style.face = Face::CharterRoman;
-    style.size = size;
-    style.tracking = 0.13 * size;
-    style.lineSpacing = 2;
-    return style;
+    return TextStyle::of(Face::CharterRoman, size, 2, 0.13 * size);
 }

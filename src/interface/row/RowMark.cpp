@@ -55,10 +55,7 @@ void paint(QPainter& painter, const QRectF& frame, Kind kind, std::optional<long
             painter, leadingIn(frame, QSizeF(14, 16)), trackColour);
         break;
     case Kind::number: {
-        TextStyle style;
-        style.face = Face::CharterRoman;
-        style.size = 13;
-        const LaidText text(QString::number(number.value_or(0)), style);
+        const LaidText text(QString::number(number.value_or(0)), TextStyle::of(Face::CharterRoman, 13));
         text.draw(painter, QPointF(frame.left(), frame.top() + (frame.height() - text.size().height()) / 2),
                   Lamp::faint());
         break;

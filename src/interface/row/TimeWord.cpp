@@ -56,14 +56,6 @@ QString text(const Word& word, int dots)
 
 namespace {
 
-TextStyle style(Face face, qreal size)
-{
-    TextStyle made;
-    made.face = face;
-    made.size = size;
-    return made;
-}
-
 bool isItalic(Kind kind)
 {
     return kind == Kind::onItsWay || kind == Kind::wontPlay;
@@ -71,13 +63,13 @@ bool isItalic(Kind kind)
 
 LaidText mainText(const Word& word, int dots)
 {
-    return LaidText(text(word, dots), isItalic(word.kind) ? style(Face::BaskervilleItalic, 14)
-                                                          : style(Face::CharterRoman, 13));
+    return LaidText(text(word, dots), isItalic(word.kind) ? TextStyle::of(Face::BaskervilleItalic, 14)
+                                                          : TextStyle::of(Face::CharterRoman, 13));
 }
 
 LaidText leftText()
 {
-    return LaidText(QLatin1Char(' ') + leftWord(), style(Face::BaskervilleItalic, 13));
+    return LaidText(QLatin1Char(' ') + leftWord(), TextStyle::of(Face::BaskervilleItalic, 13));
 }
 
 }
