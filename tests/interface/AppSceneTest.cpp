@@ -7,6 +7,8 @@
 #include "playback/Session.h"
 #include "playback/TestHome.h"
 
+#include "support/GuiApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,18 +19,9 @@
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "dorvale-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
 {
-    application();
+    guiApplication();
     TestHome::fresh();
     DorvaleAudioApp app;
     PlayerWindow& window = app.window();
@@ -89,7 +82,7 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
 // once; a window that is not on the screen stays away, and none is made in its place.
 TEST(AppScene, showingWithoutTakingFocusRestoresTheWindowButNeverMakesOne)
 {
-    application();
+    guiApplication();
     const auto mainWindows = [] {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())

@@ -7,6 +7,8 @@
 #include "playback/Session.h"
 #include "playback/TestHome.h"
 
+#include "support/GuiApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,15 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "dorvale-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 bool waitUntil(const std::function<bool()>& condition, double seconds = 20)
 {
@@ -75,7 +68,7 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
+        guiApplication();
         home = TestHome::fresh();
         session = std::make_unique<Session>(std::make_unique<Player>(false, true));
         window = std::make_unique<PlayerWindow>();
