@@ -1,7 +1,7 @@
 #include "playback/Session.h"
 
 #include "playback/Home.h"
-#include "playback/Launch.h"
+#include "playback/LaunchArguments.h"
 #include "playback/Player.h"
 #include "platform/FileManager.h"
 #include "platform/PlaylistChooser.h"

@@ -1,7 +1,7 @@
 // The app scene built in this process: the one window with its size rules and page colour, its
 // menus, and the quit that closing it brings.
 #include "interface/app/AppWindow.h"
-#include "interface/app/DorvaleAudioApp.h"
+#include "app/DorvaleAudioApp.h"
 #include "interface/app/PlayerWindow.h"
 #include "interface/screen/PlayerScreen.h"
 #include "playback/Session.h"

@@ -1,4 +1,4 @@
-#include "playback/Launch.h"
+#include "app/Launch.h"
 
 int main(int argc, char** argv)
 {

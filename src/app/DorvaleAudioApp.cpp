@@ -1,4 +1,4 @@
-#include "interface/app/DorvaleAudioApp.h"
+#include "app/DorvaleAudioApp.h"
 
 #include "control/Control.h"
 #include "interface/PlayerCommands.h"
@@ -8,7 +8,7 @@
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
 #include "interface/screen/PlayerScreen.h"
-#include "playback/Launch.h"
+#include "app/Launch.h"
 #include "playback/Session.h"
 
 #include <QApplication>

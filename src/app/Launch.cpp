@@ -1,4 +1,4 @@
-#include "playback/Launch.h"
+#include "app/Launch.h"
 
 #include "control/MCPServer.h"
 #include "playlists/Paths.h"
@@ -12,35 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
-#include <mutex>
 
 namespace Launch {
 
 namespace {
-
-std::vector<std::string>& saved()
-{
-    static std::vector<std::string> list;
-    return list;
-}
-
-std::vector<std::string> commandLineOfThisProcess()
-{
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> list;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        const auto end = all.find('\0', start);
-        list.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return list;
-}
 
 bool hasFlag(const std::string& flag)
 {
@@ -50,27 +25,6 @@ bool hasFlag(const std::string& flag)
             return true;
     }
     return false;
-}
-
-std::string lowerCased(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-bool isPlaylistName(const std::string& argument)
-{
-    if (argument.empty() || argument.front() == '-')
-        return false;
-    const std::string name = Paths::lastComponent(argument);
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
-    const std::string extension = lowerCased(name.substr(dot + 1));
-    return extension == "yaml" || extension == "yml";
 }
 
 void printLine(const std::string& text)
@@ -99,48 +53,6 @@ bool exists(const std::string& path)
     return ::stat(path.c_str(), &attributes) == 0;
 }
 
-}
-
-const std::vector<std::string>& arguments()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (saved().empty())
-            saved() = commandLineOfThisProcess();
-    });
-    return saved();
-}
-
-bool isMuted(const std::vector<std::string>& arguments, const char* mutedVariable)
-{
-    for (const std::string& argument : arguments) {
-        if (argument == "--muted")
-            return true;
-    }
-    return mutedVariable && std::string(mutedVariable) == "1";
-}
-
-bool isMuted()
-{
-    // A function-local static is initialized once, safely from any thread.
-    static const bool muted = isMuted(arguments(), std::getenv("DORVALE_PLAYER_MUTED"));
-    return muted;
-}
-
-std::optional<std::string> playlistArgument()
-{
-    return playlistArgument(arguments());
-}
-
-std::optional<std::string> playlistArgument(const std::vector<std::string>& list)
-{
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        if (isPlaylistName(list[i])) {
-            const std::string expanded = Paths::expandTilde(list[i]);
-            return Paths::standardized(Paths::absolute(expanded, Paths::currentDirectory()));
-        }
-    }
-    return std::nullopt;
 }
 
 std::string usage(const std::string& readme)
@@ -208,7 +120,7 @@ int check(const std::string& path)
 
 void main(int argc, char** argv)
 {
-    saved().assign(argv, argv + argc);
+    keepArguments(argc, argv);
     if (hasFlag("--help")) {
         printLine(usage(readmePath()));
         finish(0);

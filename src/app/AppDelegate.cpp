@@ -1,4 +1,4 @@
-#include "playback/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include "control/ControlServer.h"
 #include "platform/QuitSignal.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include <memory>
 
