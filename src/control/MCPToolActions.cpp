@@ -1,6 +1,7 @@
 #include "control/MCPServer.h"
 
 #include "control/MCPRelay.h"
+#include "platform/FolderLock.h"
 #include "platform/TextFile.h"
 #include "playlists/PlaylistEditor.h"
 #include "playlists/Paths.h"
@@ -8,6 +9,7 @@
 #include "playlists/Utf8.h"
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -19,6 +21,14 @@
 using Json = nlohmann::json;
 
 namespace {
+
+// The most of a playlist file read here: far above any real playlist (100,000 tracks with long
+// paths and titles come to some 30 MB) and the same 64 MiB that bounds what one reading of the
+// reader may copy. It keeps a huge or endless file from taking all memory.
+constexpr std::size_t largestPlaylist = 64 * 1024 * 1024;
+
+// How long an addition waits for another of our writers to finish with the same playlist.
+constexpr std::chrono::seconds lockPatience{10};
 
 const Json* argument(const Json& arguments, const char* key)
 {
@@ -131,23 +141,28 @@ Json update(const Json& arguments)
     return show(file, playlist);
 }
 
-Json addTrack(const Json& arguments)
+// Adds the track to the playlist's file and gives the playlist read from the new text.
+Playlist addTo(const std::string& file, const Json& arguments, const std::string& trackFile)
 {
-    const std::optional<std::string> trackFile = text(arguments, "file");
-    if (!trackFile || trackFile->empty())
-        throw MCPServer::Refusal{"Give the track's file."};
-    const std::string file = targetFile(arguments);
+    // From reading to replacing, no other of our writers may start from the same old text; a
+    // program that does not take the lock is caught by the stamp check when the file is replaced.
+    const FolderLock lock(file, lockPatience);
+    if (lock.outcome() == FolderLock::Outcome::busy)
+        throw MCPServer::Refusal{"Another program kept " + file + " busy for " + std::to_string(lockPatience.count()) +
+                                 " seconds, so the track was not added. Try again."};
 
     // Only a playlist that is not there yet starts from nothing. One that is there but cannot be
     // read is refused and left alone: writing over it would lose it.
-    TextFile::Reading old = TextFile::read(file);
+    TextFile::Reading old = TextFile::read(file, largestPlaylist);
     if (old.error == ENOENT)
         old.bytes.clear();
+    else if (old.error == EFBIG)
+        throw PlaylistReader::Failure{"This playlist is too large to read.", std::nullopt};
     else if (old.error != 0 || !Utf8::isValid(old.bytes))
         throw PlaylistReader::Failure{"The file could not be read: " + file, std::nullopt};
 
     PlaylistEditor::NewTrack track;
-    track.file = *trackFile;
+    track.file = trackFile;
     track.title = text(arguments, "title");
     track.about = text(arguments, "about");
     track.seconds = number(arguments, "seconds");
@@ -155,8 +170,23 @@ Json addTrack(const Json& arguments)
     const std::string newText = PlaylistEditor::adding(track, text(arguments, "section"),
                                                        text(arguments, "section_color"), text(arguments, "album"),
                                                        old.bytes, file);
-    const Playlist playlist = PlaylistReader::parse(newText, file);
-    TextFile::writeAtomically(file, newText);
+    Playlist playlist = PlaylistReader::parse(newText, file);
+    try {
+        TextFile::writeAtomically(file, newText, TextFile::Expected{old.stamp});
+    } catch (const TextFile::Changed&) {
+        throw MCPServer::Refusal{"Another program changed " + file +
+                                 " while the track was being added, so nothing was written. Add the track again."};
+    }
+    return playlist;
+}
+
+Json addTrack(const Json& arguments)
+{
+    const std::optional<std::string> trackFile = text(arguments, "file");
+    if (!trackFile || trackFile->empty())
+        throw MCPServer::Refusal{"Give the track's file."};
+    const std::string file = targetFile(arguments);
+    const Playlist playlist = addTo(file, arguments, *trackFile);
     Json result = show(file, playlist);
     result["added_track_number"] = playlist.tracks().size();
     return result;
@@ -165,7 +195,7 @@ Json addTrack(const Json& arguments)
 Json readPlaylist()
 {
     const std::string file = openPlaylist();
-    const TextFile::Reading reading = TextFile::read(file);
+    const TextFile::Reading reading = TextFile::read(file, largestPlaylist);
     if (reading.error != 0)
         throw std::runtime_error(TextFile::couldNotRead(file, reading.error));
     if (!Utf8::isValid(reading.bytes))

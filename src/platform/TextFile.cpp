@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,16 @@ namespace {
 
 std::string reason(int error)
 {
-    return std::strerror(error);
+    return error == TextFile::notRegular ? "not a regular file" : std::strerror(error);
+}
+
+TextFile::Stamp stampFrom(const struct stat& attributes)
+{
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(attributes.st_dev), static_cast<std::uint64_t>(attributes.st_ino),
+            static_cast<std::int64_t>(attributes.st_size), nanoseconds(attributes.st_mtim), nanoseconds(attributes.st_ctim)};
 }
 
 std::string folderOf(const std::string& path)
@@ -78,36 +88,77 @@ bool writeAll(int descriptor, std::string_view bytes)
 
 namespace TextFile {
 
-Reading read(const std::string& path)
+Reading read(const std::string& path, std::size_t limit)
 {
     Reading reading;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
+    // Looked at before opening: opening a FIFO waits for a writer, opening a device may act.
+    struct stat attributes;
+    if (::stat(path.c_str(), &attributes) != 0) {
         reading.error = errno;
         return reading;
     }
-    struct stat attributes;
-    if (::fstat(descriptor, &attributes) == 0 && S_ISDIR(attributes.st_mode)) {
-        ::close(descriptor);
-        reading.error = EISDIR;
+    const int descriptor = S_ISREG(attributes.st_mode) ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    if (descriptor < 0) {
+        reading.error = S_ISDIR(attributes.st_mode) ? EISDIR : S_ISREG(attributes.st_mode) ? errno : notRegular;
         return reading;
     }
-    std::vector<char> buffer(65536);
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            reading.error = errno;
-            reading.bytes.clear();
-            break;
+    // The stamp is taken before the bytes, so that a write during the reading shows as a change.
+    if (::fstat(descriptor, &attributes) != 0 || !S_ISREG(attributes.st_mode)) {
+        reading.error = notRegular;
+    } else if (static_cast<std::uint64_t>(attributes.st_size) > limit) {
+        reading.error = EFBIG;
+    } else {
+        reading.stamp = stampFrom(attributes);
+        std::vector<char> buffer(65536);
+        for (;;) {
+            const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0) {
+                reading.error = errno;
+                break;
+            }
+            if (count == 0)
+                break;
+            if (static_cast<std::size_t>(count) > limit - reading.bytes.size()) {
+                reading.error = EFBIG;  // grew past the limit while being read
+                break;
+            }
+            reading.bytes.append(buffer.data(), static_cast<std::size_t>(count));
         }
-        if (count == 0)
-            break;
-        reading.bytes.append(buffer.data(), static_cast<size_t>(count));
     }
     ::close(descriptor);
+    if (reading.error != 0) {
+        reading.bytes.clear();
+        reading.stamp.reset();
+    }
     return reading;
+}
+
+std::optional<Stamp> stampOf(const std::string& path)
+{
+    struct stat attributes;
+    if (::stat(path.c_str(), &attributes) != 0)
+        return std::nullopt;
+    return stampFrom(attributes);
+}
+
+std::string linkTarget(const std::string& path)
+{
+    std::string current = path;
+    // As many links as the system itself follows in one path (MAXSYMLINKS).
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat attributes;
+        if (::lstat(current.c_str(), &attributes) != 0 || !S_ISLNK(attributes.st_mode))
+            return current;
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+            return current;
+        const std::string next(text.data(), static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return current;
 }
 
 std::string couldNotRead(const std::string& path, int error)
@@ -115,17 +166,11 @@ std::string couldNotRead(const std::string& path, int error)
     return "the file " + path + " could not be read (" + reason(error) + ").";
 }
 
-void writeAtomically(const std::string& path, std::string_view bytes)
+void writeAtomically(const std::string& path, std::string_view bytes, const std::optional<Expected>& expected)
 {
-    // Write through a symbolic link, so that a linked playlist stays linked.
-    std::string target = path;
-    struct stat link;
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
+    // Written through a symbolic link, so that a linked playlist stays linked, and a dangling
+    // link makes the file it names.
+    const std::string target = linkTarget(path);
 
     const std::string folder = folderOf(target);
     if (const int error = makeFolders(folder))
@@ -134,10 +179,24 @@ void writeAtomically(const std::string& path, std::string_view bytes)
     auto failed = [&](int error) {
         return Failure("the file " + path + " could not be written (" + reason(error) + ").");
     };
+    auto leftAlone = [&](const std::string& why) {
+        return Failure("the file " + path + " " + why + ", so it was left as it is.");
+    };
     struct stat existing;
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        throw failed(EISDIR);
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISLNK(existing.st_mode))
+            throw failed(ELOOP);
+        if (S_ISDIR(existing.st_mode))
+            throw failed(EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            throw failed(notRegular);
+        // Root may write any file, but a file that nobody may write was made so on purpose.
+        if ((existing.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)))
+            throw leftAlone("is read-only");
+        if (existing.st_nlink > 1)
+            throw leftAlone("has other hard links, which a new file would split from it");
+    }
     const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
 
     const size_t slash = target.rfind('/');
@@ -156,6 +215,11 @@ void writeAtomically(const std::string& path, std::string_view bytes)
     if (!written) {
         ::unlink(scratch.c_str());
         throw failed(writeError);
+    }
+    // As late as can be: what another writer does between this look and the rename is lost.
+    if (expected && stampOf(target) != expected->stamp) {
+        ::unlink(scratch.c_str());
+        throw Changed("the file " + path + " was changed by another program meanwhile, so it was left as it is.");
     }
     if (::rename(scratch.c_str(), target.c_str()) != 0) {
         const int error = errno;

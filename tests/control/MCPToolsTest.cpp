@@ -4,6 +4,7 @@
 #include "control/FakeApp.h"
 #include "control/McpProcess.h"
 #include "control/ScratchFolder.h"
+#include "support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 using Json = nlohmann::json;
@@ -366,4 +369,145 @@ TEST(MCPToolsRelay, SaysSoWhenTheAppDoesNotStart)
                       "\n");
     EXPECT_GE(waited, std::chrono::seconds(11));
     EXPECT_EQ(mcp.exitStatus(), 0);
+}
+
+// What add_track must not read or replace is refused at once with a sentence, left as it was, and
+// the app is not asked: a FIFO would hang the server, /dev/zero would fill its memory, and a new
+// file in place of a read-only or hard-linked one would quietly undo what its owner set up.
+TEST_F(MCPTools, RefusesPlaylistFilesItMustNotReadOrReplace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string sentence;  // after the path, or the whole sentence when it has no path
+    };
+    const auto readOnly = [](const std::string& path) {
+        put(path, "- a.m4a\n");
+        ::chmod(path.c_str(), 0444);
+    };
+    const auto hardLinked = [this](const std::string& path) {
+        put(path, "- a.m4a\n");
+        std::filesystem::create_hard_link(path, home / "other-name.yaml");
+    };
+    const auto fifo = [](const std::string& path) { ::mkfifo(path.c_str(), 0644); };
+    const auto zero = [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); };
+    const auto huge = [](const std::string& path) {
+        put(path, "");
+        std::filesystem::resize_file(path, 65 * 1024 * 1024);  // sparse: takes no room
+    };
+    const Case cases[] = {
+        {"fifo.yaml", fifo, "The file could not be read: "},
+        {"zero.yaml", zero, "The file could not be read: "},
+        {"huge.yaml", huge, "This playlist is too large to read."},
+        {"read-only.yaml", readOnly, "That could not be done: the file {} is read-only, so it was left as it is."},
+        {"linked.yaml", hardLinked,
+         "That could not be done: the file {} has other hard links, which a new file would split from it, so it was left as it is."},
+    };
+    for (const Case& c : cases) {
+        const std::string file = home / c.name;
+        c.make(file);
+        struct stat before {};
+        ::lstat(file.c_str(), &before);
+        std::string sentence = c.sentence;
+        if (const size_t mark = sentence.find("{}"); mark != std::string::npos)
+            sentence.replace(mark, 2, file);
+        else if (sentence.back() == ' ')
+            sentence += file;
+        refused("add_track", {{"file", "b.m4a"}, {"path", file}}, sentence);
+        struct stat after {};
+        ::lstat(file.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(after.st_size, before.st_size) << c.name;
+    }
+    EXPECT_TRUE(app.requests().empty());
+
+    // The same for a whole new text, and for reading the open playlist.
+    refused("update_playlist", {{"yaml", "- b.m4a\n"}, {"path", home / "read-only.yaml"}},
+            "That could not be done: the file " + home / "read-only.yaml" + " is read-only, so it was left as it is.");
+    EXPECT_EQ(contents(home / "read-only.yaml"), "- a.m4a\n");
+    app.setOpenPlaylist(home / "fifo.yaml");
+    refused("read_playlist", Json::object(),
+            "That could not be done: the file " + home / "fifo.yaml" + " could not be read (not a regular file).");
+}
+
+TEST_F(MCPTools, AddsATrackThroughADanglingLinkWhichStaysALink)
+{
+    std::filesystem::create_directories(home / "lists");
+    std::filesystem::create_symlink("lists/real.yaml", home / "link.yaml");
+    const ToolResult added = call("add_track", {{"file", "/music/one.m4a"}, {"path", home / "link.yaml"}});
+    ASSERT_FALSE(added.isError) << added.text;
+    EXPECT_TRUE(std::filesystem::is_symlink(home / "link.yaml"));
+    EXPECT_NE(contents(home / "lists/real.yaml").find("/music/one.m4a"), std::string::npos);
+}
+
+// Two MCP servers adding to one playlist at the same time: every addition that says it was made
+// is in the file. (Before the lock, 3 to 19 of 100 were lost and every call said success.)
+TEST_F(MCPTools, TwoServersAddingAtOnceLoseNoTrack)
+{
+    const std::string file = home / "shared.yaml";
+    put(file, "title: Shared\ntracks:\n  - first.m4a\n");
+    McpProcess other{{{"DORVALE_PLAYER_HOME", home.path()}, {"HOME", home.path()}}};
+    constexpr int each = 50;
+    // Both servers get all their requests at once and work through them side by side.
+    for (int i = 0; i < each; ++i) {
+        const auto request = [&](const std::string& track) {
+            return Json{{"jsonrpc", "2.0"}, {"id", i}, {"method", "tools/call"},
+                        {"params", {{"name", "add_track"}, {"arguments", {{"file", track}, {"path", file}}}}}}.dump() + "\n";
+        };
+        mcp.write(request("one-" + std::to_string(i) + ".m4a"));
+        other.write(request("two-" + std::to_string(i) + ".m4a"));
+    }
+    int added = 0;
+    for (McpProcess* server : {&mcp, &other}) {
+        for (int i = 0; i < each; ++i) {
+            const std::optional<std::string> line = server->readLine(std::chrono::seconds(120));
+            ASSERT_TRUE(line);
+            const Json result = Json::parse(*line)["result"];
+            if (!result["isError"].get<bool>())
+                ++added;
+            else
+                EXPECT_NE(result["content"][0]["text"].get<std::string>().find("Add the track again."), std::string::npos) << *line;
+        }
+    }
+    const std::string text = contents(file);
+    int kept = 0;
+    for (size_t at = text.find(".m4a"); at != std::string::npos; at = text.find(".m4a", at + 1))
+        ++kept;
+    EXPECT_EQ(kept - 1, added) << "tracks kept of those said to be added";
+    EXPECT_EQ(added, 2 * each);
+    std::cout << "tracks kept under concurrent add_track: " << kept - 1 << " of " << 2 * each << "\n";
+}
+
+// A full disk and one that turns read-only under the server: the playlist keeps its old text,
+// nothing half-written is left beside it, and the agent reads the system's reason.
+TEST_F(MCPTools, KeepsThePlaylistWholeOnAFullOrReadOnlyDisk)
+{
+    SmallFileSystem disk(home / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const std::string file = disk.path() + "/list.yaml";
+    const std::string old = "title: Kept\ntracks:\n  - one.m4a\n";
+    put(file, old);
+    ASSERT_TRUE(disk.fill());
+
+    const std::string big = "- " + std::string(64 * 1024, 'x') + ".m4a\n";
+    const std::string full = "That could not be done: the file " + file + " could not be written (No space left on device).";
+    refused("update_playlist", {{"yaml", big}, {"path", file}}, full);
+    refused("add_track", {{"file", std::string(64 * 1024, 'y') + ".m4a"}, {"path", file}}, full);
+    EXPECT_EQ(contents(file), old);
+    std::filesystem::remove(disk.path() + "/filler");
+
+    ASSERT_TRUE(disk.makeReadOnly());
+    refused("add_track", {{"file", "two.m4a"}, {"path", file}},
+            "That could not be done: the file " + file + " is read-only, so it was left as it is.");
+    refused("update_playlist", {{"yaml", "- two.m4a\n"}, {"path", disk.path() + "/new.yaml"}},
+            "That could not be done: the file " + disk.path() + "/new.yaml could not be written (Read-only file system).");
+    EXPECT_EQ(contents(file), old);
+
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"list.yaml"});
+    EXPECT_TRUE(app.requests().empty());
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -113,4 +115,135 @@ TEST_F(TextFileTest, ReadsAWholeFileOrSaysWhyNot)
     EXPECT_EQ(whole.bytes.size(), 200000u);
     EXPECT_EQ(TextFile::read(at("missing.yaml")).error, ENOENT);
     EXPECT_EQ(TextFile::read(folder).error, EISDIR);
+}
+
+TEST_F(TextFileTest, WritesThroughADanglingLinkWhichStaysALink)
+{
+    struct Case {
+        const char* link;
+        std::string target;  // as written in the link
+        const char* made;    // the file the write makes
+    };
+    std::filesystem::create_directories(at("real"));
+    const Case cases[] = {
+        {"absolute.yaml", at("real/a.yaml"), "real/a.yaml"},
+        {"relative.yaml", "real/b.yaml", "real/b.yaml"},
+        {"chain.yaml", "relative-c.yaml", "real/c.yaml"},
+    };
+    std::filesystem::create_symlink("real/c.yaml", at("relative-c.yaml"));
+    for (const Case& c : cases) {
+        std::filesystem::create_symlink(c.target, at(c.link));
+        TextFile::writeAtomically(at(c.link), "new\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(at(c.link))) << c.link;
+        EXPECT_EQ(contents(at(c.made)), "new\n") << c.link;
+        EXPECT_EQ(TextFile::linkTarget(at(c.link)), at(c.made)) << c.link;
+    }
+    EXPECT_EQ(entries(at("real")), 3u);
+}
+
+TEST_F(TextFileTest, LeavesAloneWhatANewFileWouldBetray)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"read-only.yaml", [](const std::string& path) { ::chmod(path.c_str(), 0444); }, " is read-only, so it was left as it is."},
+        {"linked.yaml", [this](const std::string& path) { std::filesystem::create_hard_link(path, at("other-name")); },
+         " has other hard links, which a new file would split from it, so it was left as it is."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = at(c.name);
+        std::ofstream(path) << "old\n";
+        c.make(path);
+        const mode_t before = mode(path);
+        try {
+            TextFile::writeAtomically(path, "new\n");
+            ADD_FAILURE() << c.name << " was replaced";
+        } catch (const TextFile::Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "the file " + path + c.why);
+        }
+        EXPECT_EQ(contents(path), "old\n") << c.name;
+        EXPECT_EQ(mode(path), before) << c.name;
+    }
+    EXPECT_EQ(contents(at("other-name")), "old\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(at("other-name")), 2u);
+
+    ASSERT_EQ(::mkfifo(at("fifo.yaml").c_str(), 0644), 0);
+    try {
+        TextFile::writeAtomically(at("fifo.yaml"), "new\n");
+        ADD_FAILURE() << "a FIFO was replaced";
+    } catch (const TextFile::Failure& failure) {
+        EXPECT_EQ(std::string(failure.what()), "the file " + at("fifo.yaml") + " could not be written (not a regular file).");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(at("fifo.yaml")));
+    EXPECT_EQ(entries(folder), 4u);
+}
+
+// Another program's work between our reading and our replacing is never lost: the write is
+// refused with Changed, the other program's file stays, and nothing of ours is left beside it.
+TEST_F(TextFileTest, RefusesToReplaceAFileThatChangedSinceItWasRead)
+{
+    struct Case {
+        const char* what;
+        const char* before;  // none: no file when read
+        std::function<void(const std::string&)> change;
+        const char* after;   // none: no file left
+    };
+    const auto writeInPlace = [](const std::string& path) { std::ofstream(path, std::ios::app) << "theirs\n"; };
+    const auto replace = [this](const std::string& path) {
+        std::ofstream(at("theirs")) << "old\n";
+        std::filesystem::rename(at("theirs"), path);
+    };
+    const auto touch = [](const std::string& path) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    const auto create = [](const std::string& path) { std::ofstream(path) << "theirs\n"; };
+    const auto remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const Case cases[] = {
+        {"written in place", "old\n", writeInPlace, "old\ntheirs\n"},
+        {"replaced by another file with the same text", "old\n", replace, "old\n"},
+        {"given another modification time", "old\n", touch, "old\n"},
+        {"made where there was none", nullptr, create, "theirs\n"},
+        {"removed", "old\n", remove, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = at("list.yaml");
+        std::filesystem::remove(path);
+        if (c.before)
+            std::ofstream(path) << c.before;
+        const TextFile::Reading reading = TextFile::read(path);
+        EXPECT_EQ(reading.stamp.has_value(), c.before != nullptr) << c.what;
+        c.change(path);
+        EXPECT_THROW(TextFile::writeAtomically(path, "ours\n", TextFile::Expected{reading.stamp}), TextFile::Changed) << c.what;
+        EXPECT_EQ(std::filesystem::exists(path), c.after != nullptr) << c.what;
+        if (c.after) {
+            EXPECT_EQ(contents(path), c.after) << c.what;
+        }
+        EXPECT_EQ(entries(folder), c.after ? 1u : 0u) << c.what;
+    }
+
+    // Unchanged, the same write goes through.
+    const TextFile::Reading reading = TextFile::read(at("list.yaml"));
+    TextFile::writeAtomically(at("list.yaml"), "ours\n", TextFile::Expected{reading.stamp});
+    EXPECT_EQ(contents(at("list.yaml")), "ours\n");
+}
+
+TEST_F(TextFileTest, ReadsOnlyRegularFilesOfAtMostTheLimit)
+{
+    ASSERT_EQ(::mkfifo(at("fifo.yaml").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", at("zero.yaml"));
+    EXPECT_EQ(TextFile::read(at("fifo.yaml")).error, TextFile::notRegular);  // would wait for a writer
+    EXPECT_EQ(TextFile::read(at("zero.yaml")).error, TextFile::notRegular);  // would never end
+    EXPECT_EQ(TextFile::couldNotRead("/x.yaml", TextFile::notRegular), "the file /x.yaml could not be read (not a regular file).");
+
+    std::ofstream(at("list.yaml"), std::ios::binary) << std::string(1000, 'x');
+    EXPECT_EQ(TextFile::read(at("list.yaml"), 1000).bytes.size(), 1000u);
+    const TextFile::Reading tooLong = TextFile::read(at("list.yaml"), 999);
+    EXPECT_EQ(tooLong.error, EFBIG);
+    EXPECT_TRUE(tooLong.bytes.empty());
+    EXPECT_FALSE(tooLong.stamp);
+    EXPECT_EQ(TextFile::read(at("list.yaml")).stamp, TextFile::stampOf(at("list.yaml")));
 }
