@@ -1,5 +1,6 @@
 #include "playlists/PlaylistBuilder.h"
 
+#include "playlists/PlaylistReader.h"
 #include "playlists/PlaylistReaderFailure.h"
 #include "playlists/PlaylistValues.h"
 
@@ -11,6 +12,10 @@ const char* const tracksNotAList = "tracks must be a list, each one starting wit
 const char* const notATrack = "A track is an audio file's path, or a set of fields with a file.";
 const char* const trackWithoutFile = "This track has no file. Give it one: file: path/to/track.m4a";
 const char* const albumInAlbum = "An album holds tracks, not other albums.";
+const char* const textTooLong = "A text in a playlist holds at most 65536 bytes.";
+const char* const pathTooLong = "A track's path holds at most 4096 bytes.";
+
+static_assert(maximumText == 65536 && maximumPath == 4096, "the failure texts name the limits");
 
 [[noreturn]] void fail(const char* message, const Yaml::Node* node)
 {
@@ -23,6 +28,16 @@ const char* const albumInAlbum = "An album holds tracks, not other albums.";
 bool isAlbum(const Yaml::Node* element)
 {
     return hasKey(element, Names::tracks);
+}
+
+// A track's file as written (`text` already within `maximumText`): a local path no longer than
+// the system takes in one path; a web address may be as long as any text.
+Source sourceOf(std::string_view written, const std::string& folder, const Yaml::Node* node)
+{
+    Source made = source(written, folder);
+    if (made.isFile() && written.size() > maximumPath)
+        fail(pathTooLong, node);
+    return made;
 }
 
 std::size_t sizeOf(const std::optional<std::string>& text)
@@ -49,18 +64,26 @@ void Builder::spend(const Track& track)
           sizeOf(track.section) + sizeOf(track.album));
 }
 
+std::optional<std::string> Builder::text(const Fields& fields, NameList names)
+{
+    auto written = fields.text(names);
+    if (written && written->size() > maximumText)
+        fail(textTooLong, fields.value(names));
+    return written;
+}
+
 std::optional<Playlist::Note> Builder::note(const Fields& fields)
 {
     const Yaml::Node* value = fields.value(Names::note);
     if (!value || isNull(value))
         return std::nullopt;
     if (const auto inner = Fields::of(value)) {
-        auto words = inner->text(Names::noteText);
+        auto words = text(*inner, Names::noteText);
         if (!words)
             return std::nullopt;
-        return Playlist::Note{inner->text(Names::label), std::move(*words)};
+        return Playlist::Note{text(*inner, Names::label), std::move(*words)};
     }
-    auto words = fields.text(Names::note);
+    auto words = text(fields, Names::note);
     if (!words)
         return std::nullopt;
     return Playlist::Note{std::nullopt, std::move(*words)};
@@ -68,7 +91,7 @@ std::optional<Playlist::Note> Builder::note(const Fields& fields)
 
 Tint Builder::pencil(const Fields& fields, Tint otherwise)
 {
-    const auto written = fields.text(Names::color);
+    const auto written = text(fields, Names::color);
     if (!written)
         return otherwise;
     if (const auto tint = Tint::pencil(*written))
@@ -87,19 +110,19 @@ Playlist::Style Builder::style(const Fields& playlist)
     const auto inner = Fields::of(playlist.value(Names::style));
     if (!inner)
         return style;
-    if (const auto written = inner->text(Names::pencil)) {
+    if (const auto written = text(*inner, Names::pencil)) {
         if (const auto tint = Tint::pencil(*written))
             style.pencil = *tint;
         else
             m_warnings.push_back("style: the pencil \"" + *written + "\" is not one the app knows.");
     }
-    if (const auto written = inner->text(Names::highlighter)) {
+    if (const auto written = text(*inner, Names::highlighter)) {
         if (const auto tint = Tint::highlighter(*written))
             style.highlighter = *tint;
         else
             m_warnings.push_back("style: the highlighter \"" + *written + "\" is not one the app knows.");
     }
-    if (const auto written = inner->text(Names::sectionTitles)) {
+    if (const auto written = text(*inner, Names::sectionTitles)) {
         const std::string word = lowerCased(*written);
         if (word == "roman" || word == "upright")
             style.sectionTitles = Playlist::TitleStyle::roman;
@@ -111,7 +134,7 @@ Playlist::Style Builder::style(const Fields& playlist)
 
 std::optional<float> Builder::speed(const Fields& playlist)
 {
-    const auto written = playlist.text(Names::speed);
+    const auto written = text(playlist, Names::speed);
     if (!written)
         return std::nullopt;
     if (const auto value = PlaylistReader::speed(*written))
@@ -125,26 +148,28 @@ Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint
 {
     if (element->kind == Yaml::Kind::scalar && !element->text.empty()) {
         // A loose track: the text is the path exactly as written (not trimmed, ~ and null are names).
-        Track track{id, fileTitle(element->text), std::nullopt, source(element->text, m_folder), std::nullopt,
-                    tint, section, album};
+        if (element->text.size() > maximumText)
+            fail(textTooLong, element);
+        Track track{id, fileTitle(element->text), std::nullopt, sourceOf(element->text, m_folder, element),
+                    std::nullopt, tint, section, album};
         spend(track);
         return track;
     }
     const auto fields = Fields::of(element);
     if (!fields)
         fail(notATrack, element);
-    const auto file = fields->text(Names::file);
+    const auto file = text(*fields, Names::file);
     if (!file)
         fail(trackWithoutFile, element);
     Track track;
     track.id = id;
-    if (auto title = fields->text(Names::title))
+    if (auto title = text(*fields, Names::title))
         track.title = std::move(*title);
     else
         track.title = fileTitle(*file);
-    track.about = fields->text(Names::about);
-    track.source = source(*file, m_folder);
-    if (const auto length = fields->text(Names::seconds))
+    track.about = text(*fields, Names::about);
+    track.source = sourceOf(*file, m_folder, fields->value(Names::file));
+    if (const auto length = text(*fields, Names::seconds))
         track.listedSeconds = seconds(*length);
     track.tint = pencil(*fields, tint);
     track.section = section;
@@ -198,7 +223,7 @@ Playlist::Album Builder::album(const Fields& fields, const Yaml::Node* list, con
 {
     Playlist::Album album;
     album.id = id;
-    album.title = fields.text(Names::title);
+    album.title = text(fields, Names::title);
     album.tint = pencil(fields, tint);
     if (list && !isNull(list)) {
         if (list->kind != Yaml::Kind::sequence)
@@ -211,8 +236,8 @@ Playlist::Album Builder::album(const Fields& fields, const Yaml::Node* list, con
             album.tracks.push_back(track(element, id + "." + std::to_string(k), album.tint, section, album.title));
         }
     }
-    album.label = fields.text(Names::label);
-    album.about = fields.text(Names::about);
+    album.label = text(fields, Names::label);
+    album.about = text(fields, Names::about);
     album.note = note(fields);
     spend(album.id.size() + sizeOf(album.title) + sizeOf(album.label) + sizeOf(album.about) +
           (album.note ? sizeOf(album.note->label) + album.note->text.size() : 0));

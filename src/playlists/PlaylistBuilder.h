@@ -24,6 +24,9 @@ public:
         m_limitLine = line;
     }
 
+    // A field's text (see Fields::text), refused past `maximumText`.
+    std::optional<std::string> text(const Fields& fields, NameList names);
+
     std::optional<Playlist::Note> note(const Fields& fields);
     Tint pencil(const Fields& fields, Tint otherwise);
     Playlist::Style style(const Fields& playlist);

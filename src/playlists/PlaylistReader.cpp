@@ -158,14 +158,20 @@ Failure syntaxFailure(const Yaml::Error& error)
     return failure;
 }
 
-Playlist parse(std::string_view text, const std::string& playlistPath)
+namespace {
+
+Yaml::Document composed(std::string_view text)
 {
-    Yaml::Document document;
     try {
-        document = Yaml::compose(text);
+        return Yaml::compose(text);
     } catch (const Yaml::Error& error) {
         throw syntaxFailure(error);
     }
+}
+
+// Builds the playlist from a composed text of `textSize` bytes.
+Playlist built(const Yaml::Document& document, std::size_t textSize, const std::string& playlistPath)
+{
     const Yaml::Node* root = document.root();
     if (!root || isNull(root))
         return emptyPlaylist(playlistPath);
@@ -175,7 +181,7 @@ Playlist parse(std::string_view text, const std::string& playlistPath)
 
     Builder builder(folderOf(playlistPath));
     // Far more than any playlist written by hand copies, however long its titles and paths.
-    builder.limitText(64 * 1024 * 1024 + 16 * text.size(), root->line);
+    builder.limitText(64 * 1024 * 1024 + 16 * textSize, root->line);
     Playlist playlist;
     playlist.title = defaultTitle(playlistPath);
 
@@ -190,11 +196,11 @@ Playlist parse(std::string_view text, const std::string& playlistPath)
     }
 
     const Fields fields = *Fields::of(root);
-    if (auto title = fields.text(Names::title))
+    if (auto title = builder.text(fields, Names::title))
         playlist.title = std::move(*title);
-    playlist.headline = fields.text(Names::headline);
-    playlist.meta = fields.text(Names::meta);
-    playlist.colophon = fields.text(Names::colophon);
+    playlist.headline = builder.text(fields, Names::headline);
+    playlist.meta = builder.text(fields, Names::meta);
+    playlist.colophon = builder.text(fields, Names::colophon);
     playlist.note = builder.note(fields);
     playlist.style = builder.style(fields);
     playlist.playsOnOpen = fields.flag(Names::playsOnOpen) == true;
@@ -222,15 +228,22 @@ Playlist parse(std::string_view text, const std::string& playlistPath)
             Playlist::Section section;
             section.id = std::to_string(i + 1);
             section.tint = builder.pencil(*inner, Tint::inTurn()[i % 8]);
-            section.title = inner->text(Names::title);
+            section.title = builder.text(*inner, Names::title);
             section.items = builder.items(inner->value(Names::tracks), section.id, section.tint, section.title);
-            section.label = inner->text(Names::label);
+            section.label = builder.text(*inner, Names::label);
             section.note = builder.note(*inner);
             playlist.sections.push_back(std::move(section));
         }
     }
     playlist.warnings = builder.takeWarnings();
     return playlist;
+}
+
+}
+
+Playlist parse(std::string_view text, const std::string& playlistPath)
+{
+    return built(composed(text), text.size(), playlistPath);
 }
 
 Playlist read(const std::string& path)
@@ -263,7 +276,13 @@ Playlist read(const std::string& path)
     ::close(descriptor);
     if (!readable || !Utf8::isValid(text))
         throw unreadable;
-    return parse(text, path);
+    // The document holds copies of every text it needs: the file's text goes before the
+    // playlist is built, so a long playlist never holds the text, its document and the
+    // playlist at once.
+    const Yaml::Document document = composed(text);
+    const std::size_t size = text.size();
+    std::string().swap(text);
+    return built(document, size, path);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "playlists/PlaylistReaderFailure.h"
 #include "playlists/PlaylistValues.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ namespace PlaylistReader {
 
 // More tracks than this, alias repeats counted, and the playlist is refused.
 inline constexpr long maximumTracks = 100000;
+
+// The most one text field (a title, a note, an about line, ...) may hold once trimmed, in bytes:
+// a few pages of prose, far beyond any title or note, and small enough that nothing that shows
+// or sends a text ever has to cope with megabytes of it.
+inline constexpr std::size_t maximumText = 64 * 1024;
+
+// The most a track's local path may hold as written, in bytes: what the kernel takes as one path
+// (PATH_MAX), so a longer one could never be opened. A web address may be as long as a text.
+inline constexpr std::size_t maximumPath = 4096;
 
 // Reads the file at `path` (an absolute path) as UTF-8 and parses it. Anything that is not a
 // regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path.

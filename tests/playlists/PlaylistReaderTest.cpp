@@ -326,6 +326,52 @@ TEST(PlaylistReader, AliasedLongTextsAreRefused)
     EXPECT_EQ(playlist.tracks().size(), 2u);
 }
 
+TEST(PlaylistReader, OneFieldHoldsOnlySoMuch)
+{
+    const std::string textLimit = "A text in a playlist holds at most 65536 bytes.";
+    const std::string pathLimit = "A track's path holds at most 4096 bytes.";
+    const std::string atText(65536, 'x');
+    const std::string pastText(65537, 'x');
+    const std::string atPath = std::string(4095, 'p') + "/";
+    const std::string pastPath = "/" + std::string(4096, 'p');
+    const std::string longAddress = "https://example.org/" + std::string(20000, 'a');
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::string> message;  // none: read
+        std::optional<int> line;
+    } cases[] = {
+        {"title at the limit", "tracks: [a.m4a]\ntitle: " + atText + "\n", std::nullopt, std::nullopt},
+        {"blanks around do not count", "title: '  " + atText + "  '\n", std::nullopt, std::nullopt},
+        {"title past it", "tracks: [a.m4a]\ntitle: " + pastText + "\n", textLimit, 2},
+        {"headline", "headline: " + pastText + "\n", textLimit, 1},
+        {"colophon", "footer: " + pastText + "\n", textLimit, 1},
+        {"playlist note", "note: {label: Aside, text: " + pastText + "}\n", textLimit, 1},
+        {"section title", "sections:\n  - title: A\n  - title: " + pastText + "\n", textLimit, 3},
+        {"section label", "sections:\n  - label: " + pastText + "\n", textLimit, 2},
+        {"album title", "tracks:\n  - title: " + pastText + "\n    tracks: [a.m4a]\n", textLimit, 2},
+        {"track title", "tracks:\n  - file: a.m4a\n    title: " + pastText + "\n", textLimit, 3},
+        {"track about", "tracks:\n  - file: a.m4a\n    about: " + pastText + "\n", textLimit, 3},
+        {"colour quoted in a warning", "tracks:\n  - file: a.m4a\n    color: " + pastText + "\n", textLimit, 3},
+        {"speed quoted in a warning", "speed: " + pastText + "\n", textLimit, 1},
+        {"loose path at the limit", "- " + atPath + "\n", std::nullopt, std::nullopt},
+        {"loose path past it", "- a.m4a\n- " + pastPath + "\n", pathLimit, 2},
+        {"file path past it", "tracks:\n  - title: T\n    file: " + pastPath + "\n", pathLimit, 3},
+        {"file URL past it", "- file://" + pastPath + "\n", pathLimit, 1},
+        {"long web address", "- " + longAddress + "\n", std::nullopt, std::nullopt},
+        {"web address past a text", "- " + longAddress + pastText + "\n", textLimit, 1},
+        {"megabytes of title", "title: " + std::string(8 << 20, 't') + "\n", textLimit, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlaylistReader::Failure failure = failureOf(c.text);
+        EXPECT_EQ(failure.message, c.message.value_or("(no failure)"));
+        EXPECT_EQ(failure.line, c.line);
+    }
+    // An unknown field is not kept, so it is not limited either.
+    EXPECT_EQ(PlaylistReader::parse("x-notes: " + pastText + "\ntracks: [a.m4a]\n", listPath).tracks().size(), 1u);
+}
+
 class PlaylistReaderFiles : public ::testing::Test {
 protected:
     void SetUp() override
