@@ -65,10 +65,16 @@ bool MpvAudioEngine::start()
     m_mpv = m_lib->create();
     if (!m_mpv)
         return false;
-    const std::array<std::pair<const char*, const char*>, 16> options{{
+    // A player with no video output and no terminal has no use for mpv's built-in scripts (each
+    // one a Lua state and a thread of its own) nor for auto-profiles, which run on every
+    // property change.
+    const std::array<std::pair<const char*, const char*>, 19> options{{
         {"config", "no"},
         {"terminal", "no"},
         {"load-scripts", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"osc", "no"},
         {"ytdl", "no"},
         {"input-default-bindings", "no"},
