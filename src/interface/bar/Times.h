@@ -1,8 +1,11 @@
 #pragma once
 
+#include "interface/text/LaidText.h"
 #include "playlists/Track.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class Player;
 
@@ -23,6 +26,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The time left without its word, with the space that parts them.
+    QString clock() const;
+    // Takes the player's time into the shown texts. The player reports four times a second while
+    // the texts change once a second at most: only a changed text is laid out again and repainted.
+    void refresh();
+
     Track m_track;
     Player& m_player;
+    std::optional<LaidText> m_played;
+    std::optional<LaidText> m_clock;
+    LaidText m_word;
 };

@@ -71,6 +71,39 @@ TEST_F(PlayerBarWidgetTest, ShowsOnlyWithACurrentTrack)
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The player reports its time four times a second; the times are laid out and painted again
+// only when a text they show changes.
+TEST_F(PlayerBarWidgetTest, TimesRepaintOnlyWhenTheirTextsChange)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    stage.player().choose(stage.track(0));
+    stage.engine->report(65);
+    QApplication::processEvents();
+    Times* times = bar->times();
+    times->installEventFilter(&counter);
+
+    struct Step {
+        double reported;
+        bool repaints;
+    };
+    for (const Step step : {Step{65.1, false}, Step{65.2, false}, Step{65.4, false}, Step{66.0, true},
+                            Step{66.3, false}, Step{64.0, true}}) {
+        counter.paints = 0;
+        stage.engine->report(step.reported);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, step.repaints) << "at " << step.reported;
+    }
+    EXPECT_EQ(times->played(), QStringLiteral("1:04"));
+    EXPECT_EQ(times->left(), QStringLiteral("2:16 left"));
+}
+
 TEST_F(PlayerBarWidgetTest, WaitingNoticeInTheTracksColour)
 {
     stage.player().choose(stage.track(1));
