@@ -457,9 +457,14 @@ void Player::keepPlace()
     if (!m_current)
         return;
     const std::string& key = m_current->sourceKey();
-    if (const auto place = m_places.find(key); place != m_places.end() && place->second.heard)
+    const auto kept = m_places.find(key);
+    if (kept != m_places.end() && kept->second.heard)
         return;
     if (!isKeepable(m_time))
+        return;
+    // A place already kept as it is (a pause after a pause, a stalled stream) is not written
+    // again: every save rewrites the whole file, and every stored place redraws the rows.
+    if (kept != m_places.end() && kept->second == Place{m_time, false})
         return;
     storePlace(key, Place{m_time, false});
     savePlaces();

@@ -473,6 +473,29 @@ TEST_F(PlayerRules, keepPlace)
     EXPECT_EQ(p.places(), before);
 }
 
+// Every keep that stores a place rewrites the whole file and redraws every row: a place kept
+// again as it stands (a pause after a pause, a stream that stalls) stores and writes nothing.
+TEST_F(PlayerRules, aPlaceKeptAsItStandsIsNotWrittenAgain)
+{
+    Player& p = make(true);
+    const Track a = file("a.wav");
+    p.use(playlist({a}), true);
+    leaveAt(a, 12);
+    ASSERT_TRUE(std::filesystem::exists(Player::placesPath()));
+    std::filesystem::remove(Player::placesPath());
+    int stored = 0;
+    QObject::connect(&p, &Player::placesChanged, [&] { ++stored; });
+    p.keepPlace();
+    p.pause();
+    EXPECT_EQ(stored, 0);
+    EXPECT_FALSE(std::filesystem::exists(Player::placesPath()));
+    engine->report(13);
+    p.keepPlace();
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{13, false}));
+    EXPECT_TRUE(std::filesystem::exists(Player::placesPath()));
+}
+
 TEST_F(PlayerRules, timeReports)
 {
     Player& p = make();
