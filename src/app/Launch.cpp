@@ -99,22 +99,37 @@ int check(const std::string& path)
         printLine("cannot read " + path);
         return 1;
     }
-    const std::vector<Track> tracks = playlist.tracks();
+    // The tracks are visited where they stand: a copy of a long playlist's track list would
+    // double what the check holds.
+    const auto eachTrack = [&playlist](const auto& visit) {
+        for (const Playlist::Section& section : playlist.sections) {
+            for (const Playlist::Item& item : section.items) {
+                if (const Track* single = item.single()) {
+                    visit(*single);
+                } else {
+                    for (const Track& track : item.album()->tracks)
+                        visit(track);
+                }
+            }
+        }
+    };
     std::size_t titled = 0;
     for (const Playlist::Section& section : playlist.sections)
         titled += section.title ? 1 : 0;
+    std::size_t tracks = 0;
+    eachTrack([&tracks](const Track&) { ++tracks; });
     printLine("playlist: " + playlist.title);
     printLine("sections: " + std::to_string(titled));
-    printLine("tracks: " + std::to_string(tracks.size()));
+    printLine("tracks: " + std::to_string(tracks));
     for (const std::string& warning : playlist.warnings)
         printLine("warning: " + warning);
     bool missing = false;
-    for (const Track& track : tracks) {
+    eachTrack([&missing](const Track& track) {
         if (track.source.isFile() && !exists(track.source.path())) {
             printLine("missing: " + track.source.path());
             missing = true;
         }
-    }
+    });
     return missing ? 2 : 0;
 }
 

@@ -1,23 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace Yaml {
 
-enum class Kind { scalar, sequence, mapping };
+// The enumerations take a byte each: a long playlist composes hundreds of thousands of nodes.
+enum class Kind : std::uint8_t { scalar, sequence, mapping };
 
 // How a scalar is written. No type resolution is done: 1984, yes and ~ stay texts, and only
 // the style tells a plain ~ from a quoted one.
-enum class ScalarStyle { plain, singleQuoted, doubleQuoted, literal, folded };
+enum class ScalarStyle : std::uint8_t { plain, singleQuoted, doubleQuoted, literal, folded };
 
 // A block scalar's chomping indicator: none ("|"), "-" or "+". Always `clip` for other styles.
-enum class Chomping { clip, strip, keep };
+enum class Chomping : std::uint8_t { clip, strip, keep };
 
 // A sequence or mapping written in brackets or braces (flow) or with dashes and indentation.
-enum class CollectionStyle { block, flow };
+enum class CollectionStyle : std::uint8_t { block, flow };
 
 struct Node;
 
@@ -43,9 +45,9 @@ struct Pair {
 // Positions count from 1. Lines are counted at "\n" only (a lone "\r", U+0085, U+2028 or
 // U+2029 does not start a line), exactly as a text split at "\n" numbers its lines; columns
 // count characters (not bytes) from the start of that line.
+//
+// The one-byte fields stand together after the positions, so a node takes 64 bytes.
 struct Node {
-    Kind kind = Kind::scalar;
-
     // Where the node starts. For a block collection that is its first key or first dash,
     // even when an anchor or a tag stands before it (so `column - 1` is the indentation of
     // its keys or dashes); for a flow collection its "[" or "{"; for a scalar the start of
@@ -60,14 +62,17 @@ struct Node {
     // or its closing bracket. Comments and blank lines that follow a node are never part of it.
     int lastLine = 0;
 
+    Kind kind = Kind::scalar;
+    // Scalars: how the text is written. Sequences and mappings: flow or block.
+    ScalarStyle scalarStyle = ScalarStyle::plain;
+    Chomping chomping = Chomping::clip;
+    CollectionStyle style = CollectionStyle::block;
+
     // Scalars: the text after unquoting, escapes and folding, exactly as YAML gives it (it may
     // hold NUL bytes). It lives in the Document, like the node itself.
     std::string_view text;
-    ScalarStyle scalarStyle = ScalarStyle::plain;
-    Chomping chomping = Chomping::clip;
 
     // Sequences and mappings.
-    CollectionStyle style = CollectionStyle::block;
     Children<const Node*> elements;  // a sequence's elements in order
     Children<Pair> pairs;            // a mapping's pairs in document order (keys unique)
 
