@@ -294,6 +294,53 @@ TEST_F(PlayerNowPlaying, theLengthAppearsWhenTheRecordingIsReadyAndTheRateFollow
     EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
 }
 
+TEST_F(PlayerNowPlaying, theRatesOfferedAreShownAndTheDesktopSetsNeitherRateNorVolume)
+{
+    Player player(true, std::make_unique<FakeAudioEngine>(), [](const std::string&) { return std::nullopt; });
+    Track one = track(folder + "/one.wav");
+    player.use(playlist({one}), true);
+    player.choose(one);
+
+    // The ends of the speed list the player offers, read alone and among all the properties.
+    const struct {
+        const char* name;
+        float speed;
+        const char* shown;
+    } ends[] = {{"MinimumRate", Player::speeds.front(), "double 0.5"}, {"MaximumRate", Player::speeds.back(), "double 2"}};
+    const QString all = run(QStringLiteral("dbus-send"),
+                            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                             QStringLiteral("--dest=") + MprisService::busName, MprisService::objectPath,
+                             QStringLiteral("org.freedesktop.DBus.Properties.GetAll"),
+                             QStringLiteral("string:org.mpris.MediaPlayer2.Player")})
+                            .out.simplified();
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        const QString alone = playerProperty(QString::fromLatin1(end.name));
+        EXPECT_TRUE(alone.endsWith(QStringLiteral("variant ") + QString::fromLatin1(end.shown))) << alone.toStdString();
+        EXPECT_EQ(QString::fromLatin1(end.shown), QStringLiteral("double ") + QString::number(end.speed));
+        EXPECT_TRUE(all.contains(QStringLiteral("string \"%1\" variant %2").arg(QString::fromLatin1(end.name), QString::fromLatin1(end.shown))))
+            << all.toStdString();
+    }
+
+    // Neither the speed nor the loudness is taken from the desktop: both writes are refused.
+    const struct {
+        const char* name;
+        const char* value;
+    } writes[] = {{"Rate", "variant:double:2"}, {"Volume", "variant:double:0.5"}};
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.name);
+        const Ran set = run(QStringLiteral("dbus-send"),
+                            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                             QStringLiteral("--dest=") + MprisService::busName, MprisService::objectPath,
+                             QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                             QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                             QStringLiteral("string:") + QString::fromLatin1(write.name), QString::fromLatin1(write.value)});
+        EXPECT_NE(set.status, 0);
+    }
+    EXPECT_EQ(player.speed(), 1.0f);
+    EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1")));
+}
+
 TEST_F(PlayerNowPlaying, playerctlsCommandsReachThePlayer)
 {
     Listener listener;
