@@ -14,8 +14,9 @@
 namespace AppLibrary {
 
 // Loads the app library and runs `entry` with the original arguments. Returns the entry's
-// exit status, or, when the library or the entry point is not there, writes one sentence on
-// standard error and returns 1.
+// exit status. When the library cannot be loaded (a broken install: missing, unreadable, or
+// needing a library the system lacks), or lacks the entry point, it writes one line on standard
+// error naming the path it tried and the loader's reason, and returns 1.
 int run(const char* entry, int argc, char** argv);
 
 }

@@ -190,3 +190,41 @@ TEST_F(LaunchModes, AFifoDoesNotHangTheCheck)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "cannot read " + fifo + "\nThe file could not be read: " + fifo + "\n");
 }
+
+// A broken install: the program copied into a prefix of its own, with its app library missing
+// or unusable there, names the library and the loader's reason instead of starting.
+TEST_F(LaunchModes, ABrokenInstallSaysTheAppLibraryCouldNotBeLoaded)
+{
+    const std::string prefix = folder + "/prefix";
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::copy_file(ChildProcess::program(), prefix + "/bin/dorvale-player");
+    const std::string library = prefix + "/lib/dorvale-player/libdorvale-app.so";
+
+    const struct {
+        const char* name;
+        const char* libraryText;  // null: no library at all
+        const char* reason;
+    } installs[] = {
+        {"no library", nullptr, "cannot open shared object file: No such file or directory"},
+        {"cut short", "not a shared object", "file too short"},
+        {"not a library",
+         "A text file where the app library should be, long enough to hold an ELF header were it one, "
+         "which it is not.",
+         "invalid ELF header"},
+    };
+    for (const auto& install : installs) {
+        std::filesystem::remove_all(prefix + "/lib");
+        if (install.libraryText)
+            write("prefix/lib/dorvale-player/libdorvale-app.so", install.libraryText);
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--selftest"}, {"good.yaml"}}) {
+            SCOPED_TRACE(std::string(install.name) + (arguments.empty() ? "" : " " + arguments.front()));
+            ChildProcess::Options options;
+            options.workingFolder = folder;
+            options.environment["DORVALE_PLAYER_HOME"] = folder + "/state";
+            const auto result = ChildProcess::run(prefix + "/bin/dorvale-player", arguments, options);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "The app library could not be loaded from " + library + ": " + install.reason + "\n");
+        }
+    }
+}
