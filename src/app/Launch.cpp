@@ -142,7 +142,15 @@ void main(int argc, char** argv)
     }
     if (hasFlag("--mcp"))
         MCPServer::run();
+    // A playlist that names no file on this computer is refused before any mode reads it, and
+    // before a running app is handed something it could only show as trouble.
+    const auto refusal = playlistRefusal(arguments());
     if (hasFlag("--check")) {
+        if (refusal) {
+            printLine("cannot read " + refusal->argument);
+            printLine(refusal->reason);
+            finish(1);
+        }
         const auto playlist = playlistArgument();
         if (!playlist) {
             printLine("--check needs a playlist: --check path/to/playlist.yaml");
@@ -152,6 +160,10 @@ void main(int argc, char** argv)
     }
     if (hasFlag("--selftest"))
         finish(AppLibrary::run("dorvale_selftest_main", argc, argv));
+    if (refusal) {
+        std::fprintf(stderr, "%s\n", refusal->reason.c_str());
+        finish(1);
+    }
     finish(AppLibrary::run("dorvale_app_main", argc, argv));
 }
 

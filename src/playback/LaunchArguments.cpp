@@ -1,5 +1,6 @@
 #include "playback/LaunchArguments.h"
 
+#include "playlists/LocalURI.h"
 #include "playlists/Paths.h"
 
 #include <cstdlib>
@@ -42,16 +43,40 @@ std::string lowerCased(std::string text)
     return text;
 }
 
-bool isPlaylistName(const std::string& argument)
+bool hasPlaylistExtension(const std::string& name)
 {
-    if (argument.empty() || argument.front() == '-')
-        return false;
-    const std::string name = Paths::lastComponent(argument);
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return false;
     const std::string extension = lowerCased(name.substr(dot + 1));
     return extension == "yaml" || extension == "yml";
+}
+
+// The first argument that names a playlist: its local path, or why it cannot be opened.
+struct Named {
+    std::string argument;
+    std::optional<std::string> path;
+    std::string refusal;
+};
+
+std::optional<Named> firstPlaylist(const std::vector<std::string>& list)
+{
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const std::string& argument = list[i];
+        if (argument.empty() || argument.front() == '-')
+            continue;
+        if (LocalURI::isURI(argument)) {
+            LocalURI::Reading reading = LocalURI::read(argument);
+            if (hasPlaylistExtension(reading.name))
+                return Named{argument, std::move(reading.path), std::move(reading.refusal)};
+            continue;
+        }
+        if (hasPlaylistExtension(Paths::lastComponent(argument))) {
+            const std::string expanded = Paths::expandTilde(argument);
+            return Named{argument, Paths::standardized(Paths::absolute(expanded, Paths::currentDirectory())), {}};
+        }
+    }
+    return std::nullopt;
 }
 
 }
@@ -94,13 +119,16 @@ std::optional<std::string> playlistArgument()
 
 std::optional<std::string> playlistArgument(const std::vector<std::string>& list)
 {
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        if (isPlaylistName(list[i])) {
-            const std::string expanded = Paths::expandTilde(list[i]);
-            return Paths::standardized(Paths::absolute(expanded, Paths::currentDirectory()));
-        }
-    }
-    return std::nullopt;
+    auto named = firstPlaylist(list);
+    return named ? std::move(named->path) : std::nullopt;
+}
+
+std::optional<Refusal> playlistRefusal(const std::vector<std::string>& list)
+{
+    auto named = firstPlaylist(list);
+    if (!named || named->path)
+        return std::nullopt;
+    return Refusal{std::move(named->argument), std::move(named->refusal)};
 }
 
 }

@@ -24,8 +24,20 @@ bool isMuted(const std::vector<std::string>& arguments, const char* mutedVariabl
 
 // The first argument after the program path whose extension is yaml or yml (any case) and that
 // does not begin with "-": "~" expanded, made absolute and standardized. Worked out at every call.
+// An argument written as a "file:" URI (as launchers hand files over) names its decoded local
+// path; none when the first such argument is refused (see playlistRefusal).
 std::optional<std::string> playlistArgument();
 // The same rule for a given command line (program path first).
 std::optional<std::string> playlistArgument(const std::vector<std::string>& arguments);
+
+// A playlist named on the command line that cannot be opened, because it is a URI that names
+// no file on this computer: another scheme, a "file:" URI of another host, or one that is not
+// well formed.
+struct Refusal {
+    std::string argument;  // as written
+    std::string reason;    // one sentence, naming the argument
+};
+// The refusal of the argument playlistArgument would take; none when it names a local path.
+std::optional<Refusal> playlistRefusal(const std::vector<std::string>& arguments);
 
 }

@@ -140,4 +140,45 @@ std::string folderOf(std::string_view absolutePath)
     return std::string(absolutePath.substr(0, slash));
 }
 
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}
+
+std::optional<std::string> fileURLPath(std::string_view rest)
+{
+    if (rest.substr(0, 10) == "localhost/")
+        rest.remove_prefix(9);
+    if (rest.empty() || rest.front() != '/')
+        return std::nullopt;
+    const auto query = rest.find_first_of("?#");
+    rest = rest.substr(0, query);
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        if (i + 2 >= rest.size())
+            return std::nullopt;
+        const int high = hexDigit(rest[i + 1]);
+        const int low = hexDigit(rest[i + 2]);
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return path;
+}
+
 }

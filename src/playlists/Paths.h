@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// File paths as texts. Paths are bytes on Linux: nothing here encodes, decodes or joins URLs,
-// so names holding "#", "?", "%" or blanks come through unchanged.
+// File paths as texts. Paths are bytes on Linux: nothing here but `fileURLPath` encodes, decodes
+// or joins URLs, so names holding "#", "?", "%" or blanks come through unchanged.
 namespace Paths {
 
 // The user's home folder: $HOME, else the password database's entry, else "/".
@@ -30,5 +30,10 @@ std::string lastComponent(std::string_view path);
 
 // Everything before the last component ("/" for a file at the root).
 std::string folderOf(std::string_view absolutePath);
+
+// The path of a "file://" URL, given what follows "file://": "/path" or "localhost/path". A
+// query or fragment is dropped and the rest percent-decoded. None for another host, an
+// escape that is cut short or not hexadecimal, or an encoded NUL.
+std::optional<std::string> fileURLPath(std::string_view afterScheme);
 
 }

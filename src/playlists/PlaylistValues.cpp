@@ -30,17 +30,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool hasControlCharacters(std::string_view text)
 {
     for (unsigned char c : text) {
@@ -48,33 +37,6 @@ bool hasControlCharacters(std::string_view text)
             return true;
     }
     return false;
-}
-
-// The path of a "file://" URL, percent-decoded; none when it does not read as one.
-std::optional<std::string> fileURLPath(std::string_view rest)
-{
-    if (startsWith(rest, "localhost/"))
-        rest.remove_prefix(9);
-    if (rest.empty() || rest.front() != '/')
-        return std::nullopt;
-    const auto query = rest.find_first_of("?#");
-    rest = rest.substr(0, query);
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != '%') {
-            path += rest[i];
-            continue;
-        }
-        if (i + 2 >= rest.size())
-            return std::nullopt;
-        const int high = hexDigit(rest[i + 1]);
-        const int low = hexDigit(rest[i + 2]);
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
-            return std::nullopt;
-        path += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return path;
 }
 
 }
@@ -137,7 +99,7 @@ Source source(std::string_view text, std::string_view folder)
             return Source::web(std::string(text));
     }
     if (startsWith(text, "file://") && !hasControlCharacters(text)) {
-        if (auto path = fileURLPath(text.substr(7)))
+        if (auto path = Paths::fileURLPath(text.substr(7)))
             return Source::file(std::move(*path));
     }
     if (!text.empty() && text.front() == '~')

@@ -166,6 +166,18 @@ TEST_F(LaunchModes, CheckReports)
          "--check needs a playlist: --check path/to/playlist.yaml\n"},
         {"flags are matched whole and by case", {"--check", "--HELP", "--mcp=1", "-help", "good.yaml"}, 0,
          "playlist: Good\nsections: 2\ntracks: 3\n"},
+        // As a launcher hands a file over for %u: a file URI, percent-encoded.
+        {"a file URI", {"--check", "file://" + f + "/good.yaml"}, 0, "playlist: Good\nsections: 2\ntracks: 3\n"},
+        {"a file URI with encoded letters", {"--check", "file://localhost" + f + "/home/%6Dine.yml"}, 0,
+         "playlist: Mine\nsections: 0\ntracks: 0\n"},
+        {"a file URI that names no file", {"--check", "file://" + f + "/no%20where.yaml"}, 1,
+         "cannot read " + f + "/no where.yaml\nThe file could not be read: " + f + "/no where.yaml\n"},
+        {"a web address", {"--check", "https://example.org/good.yaml"}, 1,
+         "cannot read https://example.org/good.yaml\nhttps://example.org/good.yaml is not a file on this computer: "
+         "Dorvale Player opens only local playlists.\n"},
+        {"a file on another computer", {"--check", "file://elsewhere" + f + "/good.yaml"}, 1,
+         "cannot read file://elsewhere" + f + "/good.yaml\nfile://elsewhere" + f +
+             "/good.yaml is not a file on this computer: Dorvale Player opens only local playlists.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +201,19 @@ TEST_F(LaunchModes, AFifoDoesNotHangTheCheck)
     const auto result = run({"--check", "pipe.yaml"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "cannot read " + fifo + "\nThe file could not be read: " + fifo + "\n");
+}
+
+// A playlist that names no file on this computer is refused before the app would start or hand
+// it to a running one.
+TEST_F(LaunchModes, TheWindowRefusesAPlaylistThatIsNotALocalFile)
+{
+    for (const std::string uri : {"https://example.org/list.yaml", "file://elsewhere/list.yaml"}) {
+        SCOPED_TRACE(uri);
+        const auto result = run({"--muted", uri});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, uri + " is not a file on this computer: Dorvale Player opens only local playlists.\n");
+        EXPECT_FALSE(std::filesystem::exists(folder + "/state"));
+    }
 }
 
 // A broken install: the program copied into a prefix of its own, with its app library missing
