@@ -1,5 +1,6 @@
 #include "platform/RecentDocuments.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -70,10 +71,51 @@ TEST_F(RecentDocumentsTest, StartsTheListInTheDataFolderWhenThereIsNone)
     const std::string uri = uriOf(file);
     EXPECT_TRUE(g_bookmark_file_has_item(list.file, uri.c_str()));
     EXPECT_TRUE(g_bookmark_file_has_application(list.file, uri.c_str(), "dorvale-player", nullptr));
+}
+
+// The entry reopens the playlist: its command, as GLib expands it for a launcher, runs this
+// program by its absolute path with the file's URI, and its MIME type is the one the system's
+// MIME database registers for YAML (application/x-yaml on Debian 12), so the desktop offers it.
+TEST_F(RecentDocumentsTest, TheEntryReopensThePlaylistWithThisProgramAndTheSystemsYamlType)
+{
+    const std::string file = playlist("it is late é.yaml");
+    RecentDocuments::add(file);
+
+    Bookmarks list(RecentDocuments::listPath());
+    ASSERT_TRUE(list.loaded);
+    const std::string uri = uriOf(file);
+    gchar* exec = nullptr;
+    ASSERT_TRUE(g_bookmark_file_get_application_info(list.file, uri.c_str(), "dorvale-player", &exec, nullptr,
+                                                     nullptr, nullptr));
+    gchar** argv = nullptr;
+    ASSERT_TRUE(g_shell_parse_argv(exec, nullptr, &argv, nullptr)) << exec;
+    ASSERT_EQ(g_strv_length(argv), 2u) << exec;
+    EXPECT_EQ(std::string(argv[0]), fs::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(std::string(argv[1]), uri);
+    EXPECT_EQ(uri.find(' '), std::string::npos);
+    g_strfreev(argv);
+    g_free(exec);
+
     gchar* mime = g_bookmark_file_get_mime_type(list.file, uri.c_str(), nullptr);
     ASSERT_NE(mime, nullptr);
-    EXPECT_STREQ(mime, "application/yaml");
+    gchar* known = g_content_type_guess("list.yaml", nullptr, 0, nullptr);
+    EXPECT_STREQ(mime, known);
+    EXPECT_TRUE(std::string(mime) == "application/x-yaml" || std::string(mime) == "application/yaml") << mime;
+    g_free(known);
     g_free(mime);
+
+    // An entry an earlier version recorded with a bare program name gets the command that works.
+    GDateTime* then = g_date_time_new_now_utc();
+    ASSERT_TRUE(g_bookmark_file_set_application_info(list.file, uri.c_str(), "dorvale-player", "dorvale-player %u", 1,
+                                                     then, nullptr));
+    g_date_time_unref(then);
+    ASSERT_TRUE(g_bookmark_file_to_file(list.file, RecentDocuments::listPath().c_str(), nullptr));
+    RecentDocuments::add(file);
+    Bookmarks again(RecentDocuments::listPath());
+    ASSERT_TRUE(g_bookmark_file_get_application_info(again.file, uri.c_str(), "dorvale-player", &exec, nullptr,
+                                                     nullptr, nullptr));
+    EXPECT_EQ(std::string(exec), RecentDocuments::command().substr(0, RecentDocuments::command().size() - 2) + uri);
+    g_free(exec);
 }
 
 TEST_F(RecentDocumentsTest, KeepsOtherApplicationsEntriesAndCountsRepeatedOpens)

@@ -35,6 +35,8 @@ public:
         // Started in a session of its own, without a controlling terminal, as the desktop and
         // the --mcp mode start it.
         bool withoutTerminal = false;
+        // The program to start, when not the built dorvale-player (a command a launcher reads).
+        std::string program = {};
     };
 
     // The built dorvale-player.
@@ -61,7 +63,7 @@ public:
             changes[name] = value;
         ChildProcess::Environment environment(changes);
 
-        std::vector<std::string> texts{program()};
+        std::vector<std::string> texts{options.program.empty() ? program() : options.program};
         texts.insert(texts.end(), options.arguments.begin(), options.arguments.end());
         std::vector<char*> argv;
         for (std::string& text : texts)
