@@ -1,0 +1,121 @@
+// A whole `dorvale-player --check` of a long playlist, beside libyaml's own event scan of the same
+// file in a program that links only libyaml: wall time from spawn to exit, CPU time (user and
+// system: on a loaded machine the wall time is mostly waiting for a core) and peak resident
+// size, at 10,000 and 100,000 tracks. The two take turns; medians are printed.
+// Goals: --check at most 2x the scan's time and at most 3x its peak memory.
+//
+//   build/bench/check_bench [rounds]
+#include "GeneratedPlaylist.h"
+#include "playlists/PlaylistReader.h"
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    double milliseconds = 0;
+    double cpuMilliseconds = 0;
+    double peakMegabytes = 0;
+};
+
+double milliseconds(const timeval& time)
+{
+    return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+}
+
+// Started with fork and exec, not posix_spawn: a child that shares this process's memory until
+// its exec (as posix_spawn's does) counts this process's own peak in its peak.
+Run run(const std::vector<std::string>& command)
+{
+    std::vector<std::string> copies = command;
+    std::vector<char*> argv;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) {
+        std::fprintf(stderr, "could not start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return {std::chrono::duration<double, std::milli>(elapsed).count(),
+            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    char folder[] = "/tmp/dorvale-check-bench-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    std::printf("whole-process --check beside libyaml's event scan, median of %d runs each\n", rounds);
+    for (const int tracks : {10000, 100000}) {
+        const std::string playlist = std::string(folder) + "/tracks-" + std::to_string(tracks) + ".yaml";
+        std::size_t bytes = 0;
+        {
+            const std::string text = generatedPlaylist(tracks, tracks < PlaylistReader::maximumTracks);
+            std::ofstream(playlist) << text;
+            bytes = text.size();
+        }
+        // A child's peak counts the pages this process holds when it forks: keep them few.
+        ::malloc_trim(0);
+        std::vector<double> checkTimes, checkCpu, checkPeaks, scanTimes, scanCpu, scanPeaks;
+        for (int i = 0; i < rounds; ++i) {
+            const Run check = run({DORVALE_PLAYER, "--check", playlist});
+            const Run scan = run({LIBYAML_ONLY, playlist});
+            checkTimes.push_back(check.milliseconds);
+            checkCpu.push_back(check.cpuMilliseconds);
+            scanCpu.push_back(scan.cpuMilliseconds);
+            checkPeaks.push_back(check.peakMegabytes);
+            scanTimes.push_back(scan.milliseconds);
+            scanPeaks.push_back(scan.peakMegabytes);
+        }
+        const double time = median(checkTimes), scanTime = median(scanTimes);
+        const double cpu = median(checkCpu), scanCpuTime = median(scanCpu);
+        const double peak = median(checkPeaks), scanPeak = median(scanPeaks);
+        std::printf("%6d tracks (%.1f MB%s):\n", tracks, bytes / 1e6,
+                    tracks < PlaylistReader::maximumTracks ? ", with albums" : ", no albums: they count against the limit");
+        std::printf("  dorvale-player --check  %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", time, cpu, peak);
+        std::printf("  libyaml event scan      %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", scanTime, scanCpuTime,
+                    scanPeak);
+        std::printf("  ratio                   %8.2fx       %8.2fx (goal <= 2x)  %4.2fx (goal <= 3x)\n",
+                    time / scanTime, cpu / std::max(scanCpuTime, 0.01), peak / scanPeak);
+        std::remove(playlist.c_str());
+    }
+    std::printf("(a program that does nothing peaks at %.1f MB here: what every peak above counts of the\n"
+                " pages this benchmark holds when it forks)\n",
+                run({"/bin/true"}).peakMegabytes);
+    ::rmdir(folder);
+    return 0;
+}
