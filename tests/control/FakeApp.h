@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,8 +20,6 @@
 // other command with the status; `reply` replaces that with any reply line.
 class FakeApp {
 public:
-    using Reply = std::function<std::optional<std::string>(const std::string& requestLine)>;
-
     explicit FakeApp(const std::string& socketPath) : m_path(socketPath)
     {
         m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -47,11 +44,14 @@ public:
 
     bool listening() const { return m_listening >= 0; }
 
-    // Answers every request with this line (none: closes without a reply).
-    void reply(Reply reply)
+    // Answers every request with this line from now on (none: closes without a reply). The line
+    // is kept as a copy: the server thread may still be answering when the test has gone on, so
+    // it must never read anything the test owns.
+    void reply(std::optional<std::string> line)
     {
         std::lock_guard lock(m_mutex);
-        m_reply = std::move(reply);
+        m_reply = std::move(line);
+        m_replies = true;
     }
 
     void setOpenPlaylist(std::optional<std::string> path)
@@ -77,6 +77,13 @@ public:
 
     nlohmann::json status() const
     {
+        std::lock_guard lock(m_mutex);
+        return statusHeld();
+    }
+
+private:
+    nlohmann::json statusHeld() const
+    {
         nlohmann::json playlist{{"open", m_openPath.has_value()}, {"track_count", 0}, {"warnings", nlohmann::json::array()},
                                 {"tracks_not_ready", nlohmann::json::array()}, {"plays_next_track", true}};
         if (m_openPath)
@@ -84,7 +91,6 @@ public:
         return {{"playlist", playlist}, {"playback", {{"speed", 1}, {"state", "stopped"}}}};
     }
 
-private:
     void serve()
     {
         for (;;) {
@@ -99,7 +105,7 @@ private:
                 {
                     std::lock_guard lock(m_mutex);
                     m_requests.push_back(JsonText::read(*line).value_or(nlohmann::json()));
-                    answer = m_reply ? m_reply(*line) : defaultReply(m_requests.back());
+                    answer = m_replies ? m_reply : defaultReply(m_requests.back());
                 }
                 if (answer)
                     ControlLine::writeLine(*answer, connection);
@@ -113,14 +119,15 @@ private:
         const std::string command = request.is_object() ? request.value("command", "") : "";
         if (command == "open" && request.contains("path"))
             m_openPath = request["path"].get<std::string>();
-        return JsonText::controlReply({{"ok", true}, {"status", status()}});
+        return JsonText::controlReply({{"ok", true}, {"status", statusHeld()}});
     }
 
     std::string m_path;
     int m_listening = -1;
     std::thread m_thread;
     mutable std::mutex m_mutex;
-    Reply m_reply;
+    bool m_replies = false;
+    std::optional<std::string> m_reply;
     std::optional<std::string> m_openPath;
     std::vector<nlohmann::json> m_requests;
 };

@@ -169,7 +169,7 @@ TEST_F(MCPTools, PassesTheAppsRefusalsAndBadRepliesOnAsSentences)
         {R"({"ok":true,"status":{)", "That could not be done: the reply of Dorvale Player could not be read as JSON."},
     };
     for (const Case& c : cases) {
-        app.reply([&](const std::string&) { return c.reply; });
+        app.reply(c.reply);
         const ToolResult result = call("play");
         EXPECT_TRUE(result.isError) << c.reply.value_or("(none)");
         EXPECT_EQ(result.text, c.sentence) << c.reply.value_or("(none)");
