@@ -491,10 +491,10 @@ TEST_F(MCPTools, KeepsThePlaylistWholeOnAFullOrReadOnlyDisk)
     put(file, old);
     ASSERT_TRUE(disk.fill());
 
-    const std::string big = "- " + std::string(64 * 1024, 'x') + ".m4a\n";
+    // Not a page is left: even the shortest new text has no room.
     const std::string full = "That could not be done: the file " + file + " could not be written (No space left on device).";
-    refused("update_playlist", {{"yaml", big}, {"path", file}}, full);
-    refused("add_track", {{"file", std::string(64 * 1024, 'y') + ".m4a"}, {"path", file}}, full);
+    refused("update_playlist", {{"yaml", "- two.m4a\n"}, {"path", file}}, full);
+    refused("add_track", {{"file", "two.m4a"}, {"path", file}}, full);
     EXPECT_EQ(contents(file), old);
     std::filesystem::remove(disk.path() + "/filler");
 
