@@ -5,6 +5,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerTestSupport.h"
 #include "playback/TestHome.h"
+#include "support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -906,6 +907,34 @@ TEST_F(PlayerRules, aWriteThatCannotReplaceTheFileLeavesNothingBehind)
         entries += entry.path().filename().string().rfind("places.json", 0) == 0;
     EXPECT_EQ(entries, 1);
     EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
+}
+
+// A home that fills up or turns read-only while the app runs: the places file keeps its last
+// whole version, nothing half-written is left beside it, and the failure is said (false).
+TEST_F(PlayerRules, aFullOrReadOnlyHomeKeepsTheLastWholePlacesFile)
+{
+    SmallFileSystem disk(home + "/disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const std::string path = disk.path() + "/places.json";
+    ASSERT_TRUE(PlacesFile::write(disk.path(), path, {{"/a.wav", {2, false}}}));
+    const auto kept = [&] {
+        const auto reading = PlacesFile::read(path);
+        EXPECT_FALSE(reading.isUnreadable);
+        ASSERT_EQ(reading.places.size(), 1u);
+        EXPECT_EQ(reading.places[0].first, "/a.wav");
+    };
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(PlacesFile::write(disk.path(), path, {{"/a.wav", {3, false}}, {"/b.wav", {4, true}}}));
+    kept();
+    std::filesystem::remove(disk.path() + "/filler");
+    ASSERT_TRUE(disk.makeReadOnly());
+    EXPECT_FALSE(PlacesFile::write(disk.path(), path, {{"/a.wav", {5, false}}}));
+    kept();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"places.json"});
 }
 
 }
