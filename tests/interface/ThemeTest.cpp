@@ -77,8 +77,10 @@ TEST(ThemeTest, LabelDigitsKeepEqualWidths)
 
 TEST(ThemeTest, EveryFaceIsInstalledAndResolvesToItsFamilyAtItsPixelSize)
 {
+    // The monospaced face too is a named family: the desktop's choice of "monospace" changes with
+    // whatever fonts a machine happens to have, and the welcome screen's card with it.
     for (Face face : {Face::Baskerville, Face::BaskervilleItalic, Face::CharterRoman, Face::CharterBold,
-                      Face::ZapfDingbats}) {
+                      Face::ZapfDingbats, Face::SystemMono}) {
         SCOPED_TRACE(Type::family(face).toStdString() + " " + Type::style(face).toStdString());
         EXPECT_TRUE(Type::isInstalled(face));
         const QFontInfo info(Type::font(face, 20));

@@ -7,5 +7,5 @@ enum class Face {
     CharterRoman,      // labels, numbers, times, button captions (digits of equal width)
     CharterBold,       // the "15" of the jump buttons
     ZapfDingbats,      // the scrubber's pencil
-    SystemMono,        // the sample playlist and the trouble screen's file path
+    SystemMono,        // the sample playlist and the trouble screen's file path: DejaVu Sans Mono
 };

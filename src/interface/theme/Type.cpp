@@ -57,7 +57,7 @@ QString family(Face face)
     case Face::ZapfDingbats:
         return QStringLiteral("D050000L");
     case Face::SystemMono:
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        return QStringLiteral("DejaVu Sans Mono");
     }
     return {};
 }
@@ -69,6 +69,8 @@ QString style(Face face)
         return QStringLiteral("Italic");
     case Face::CharterBold:
         return QStringLiteral("Bold");
+    case Face::SystemMono:
+        return QStringLiteral("Book");
     default:
         return QStringLiteral("Regular");
     }
@@ -77,13 +79,19 @@ QString style(Face face)
 QFont font(Face face, qreal size)
 {
     QFont result;
-    if (face == Face::SystemMono) {
-        result = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    } else {
-        result.setFamilies({family(face)});
-        result.setItalic(face == Face::BaskervilleItalic);
-        result.setWeight(face == Face::CharterBold ? QFont::Bold : QFont::Normal);
-        result.setStyleHint(face == Face::ZapfDingbats ? QFont::AnyStyle : QFont::Serif);
+    result.setFamilies({family(face)});
+    result.setItalic(face == Face::BaskervilleItalic);
+    result.setWeight(face == Face::CharterBold ? QFont::Bold : QFont::Normal);
+    switch (face) {
+    case Face::ZapfDingbats:
+        result.setStyleHint(QFont::AnyStyle);
+        break;
+    case Face::SystemMono:
+        result.setStyleHint(QFont::TypeWriter);
+        break;
+    default:
+        result.setStyleHint(QFont::Serif);
+        break;
     }
     result.setPointSizeF(size * 72.0 / logicalDpi());
     result.setKerning(true);
@@ -94,8 +102,6 @@ QFont font(Face face, qreal size)
 
 bool isInstalled(Face face)
 {
-    if (face == Face::SystemMono)
-        return true;
     const QString wanted = family(face);
     for (const QString& installed : QFontDatabase::families()) {
         // The database may add the foundry in brackets when two foundries share a family name.

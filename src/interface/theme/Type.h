@@ -11,14 +11,17 @@
 // with the device pixel ratio, and the text with it).
 namespace Type {
 
-QString family(Face face); // "Baskervald ADF Std", "Charis SIL", "D050000L"; the system's for SystemMono
-QString style(Face face);  // "Regular", "Italic", "Bold"
+// "Baskervald ADF Std", "Charis SIL", "D050000L", and "DejaVu Sans Mono" for the monospaced face:
+// always a named family, never the desktop's choice, so that the text is set alike on every
+// machine whatever else its fonts include.
+QString family(Face face);
+QString style(Face face); // "Regular", "Italic", "Bold"; "Book" for DejaVu Sans Mono
 
 // A font of `face` whose pixel size is `size` device-independent pixels (fractions kept).
 QFont font(Face face, qreal size);
 
 // Whether the exact family and style of `face` is installed. Asks the font database, never a
-// QFont lookup, which always substitutes something. SystemMono is always there.
+// QFont lookup, which always substitutes something.
 bool isInstalled(Face face);
 
 // The line box of the design: ascent and descent of one line set in `face` at `size`. The
