@@ -63,6 +63,9 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
     QCoreApplication::processEvents();
     EXPECT_LE(content->width(), 560);
     EXPECT_EQ(content->height() >= 1000, true);
+    // The window itself stops there too, not only its content: no empty strip beside the page.
+    EXPECT_EQ(window.maximumSize().width(), 560);
+    EXPECT_LE(window.width(), 560);
 
     const QList<QAction*> menus = window.menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -126,6 +128,29 @@ public:
         return names;
     }
 
+    // The top-level windows named `name` that are on the screen.
+    std::vector<Window> mapped(const std::string& name) const
+    {
+        std::vector<Window> found;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            char* title = nullptr;
+            const bool named = XFetchName(m_display, children[i], &title) && title && name == title;
+            if (title)
+                XFree(title);
+            XWindowAttributes attributes;
+            if (named && XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+                found.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
     // Whether a window named `name` is on the screen, and whether it was shown without being
     // activated: Qt marks such a window with a last user time of 0 (_NET_WM_USER_TIME), which
     // tells the window manager not to give it the focus.
@@ -137,34 +162,46 @@ public:
     {
         Shown result;
         const Atom userTime = XInternAtom(m_display, "_NET_WM_USER_TIME", False);
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-            return result;
-        for (unsigned int i = 0; i < count; ++i) {
-            char* title = nullptr;
-            const bool named = XFetchName(m_display, children[i], &title) && title && name == title;
-            if (title)
-                XFree(title);
-            XWindowAttributes attributes;
-            if (!named || !XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
+        for (Window window : mapped(name)) {
             result.mapped = true;
             Atom type = 0;
             int format = 0;
             unsigned long items = 0, left = 0;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, children[i], userTime, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+            if (XGetWindowProperty(m_display, window, userTime, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                                    &left, &data) == Success && data) {
                 if (format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == 0)
                     result.withoutActivation = true;
                 XFree(data);
             }
         }
-        if (children)
-            XFree(children);
         return result;
+    }
+
+    // The size limits that the window named `name` gives the window manager (WM_NORMAL_HINTS);
+    // absent while no such window is mapped or it gives none.
+    struct Limits {
+        bool hasMinimum = false;
+        bool hasMaximum = false;
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    };
+    std::optional<Limits> limits(const std::string& name) const
+    {
+        for (Window window : mapped(name)) {
+            XSizeHints hints{};
+            long supplied = 0;
+            if (!XGetWMNormalHints(m_display, window, &hints, &supplied))
+                continue;
+            Limits found;
+            found.hasMinimum = hints.flags & PMinSize;
+            found.hasMaximum = hints.flags & PMaxSize;
+            found.minWidth = hints.min_width;
+            found.minHeight = hints.min_height;
+            found.maxWidth = hints.max_width;
+            found.maxHeight = hints.max_height;
+            return found;
+        }
+        return std::nullopt;
     }
 
     // The whole screen as 0xRRGGBB values, row by row; also written as a PPM file to `keep`.
@@ -342,6 +379,33 @@ TEST_F(X11Smoke, theAppStartsOnARealXServerAnswersAndQuitsInOrder)
         EXPECT_FALSE(fs::exists(app.socketPath()));
         EXPECT_EQ(app.log().find("could not connect to display"), std::string::npos) << app.log();
     }
+}
+
+// The window tells the window manager how far it may be sized: 360 to 560 wide, at least 560
+// high (the menu bar comes on top of that), and as high as the person likes. Without a maximum
+// the frame could be dragged wider than the page, leaving an empty strip beside it.
+TEST_F(X11Smoke, theWindowManagerIsToldTheWindowsNarrowestWidestAndLowestSize)
+{
+    RunningApp app({home, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display()}, {"WAYLAND_DISPLAY", std::nullopt}}});
+    ASSERT_TRUE(app.waitForStatus(60s)) << app.log();
+    ScreenShot screen(display());
+    ASSERT_TRUE(screen.isOpen());
+    std::optional<ScreenShot::Limits> limits;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; !limits && std::chrono::steady_clock::now() < deadline;) {
+        limits = screen.limits("Dorvale Player");
+        if (!limits)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(limits) << "no window with size hints";
+    EXPECT_TRUE(limits->hasMinimum);
+    EXPECT_EQ(limits->minWidth, 360);
+    EXPECT_GE(limits->minHeight, 560);
+    EXPECT_TRUE(limits->hasMaximum);
+    EXPECT_EQ(limits->maxWidth, 560);
+    EXPECT_GE(limits->maxHeight, 32767);
+
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
 }
 
 // Started without a terminal, the app is either an agent's (the --mcp mode starts it so) and must

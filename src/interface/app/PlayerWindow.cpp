@@ -30,6 +30,11 @@ PlayerWindow::PlayerWindow(QWidget* parent)
     setWindowTitle(tr("Dorvale Player"));
     setWindowIcon(AppIcon::icon());
     paintPage(this);
+    // The window itself carries the width limit too, so the window manager is told of it (the
+    // content's own limit stays inside the window: the frame could be dragged wider than the
+    // page, leaving an empty strip beside it). The content has no side margins in the window,
+    // so both are the same width; the height has no upper limit.
+    setMaximumWidth(maximumWidth);
     setContent(new QWidget);
 }
 
