@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
@@ -71,6 +72,21 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), "File");
     EXPECT_EQ(menus[1]->text(), "Playback");
+
+    // Every popup menu has the window's dark look: the bar's two menus, their submenus (Open
+    // Recent, Speed) and a context menu opened from anywhere in the window.
+    QList<QMenu*> popups = window.menuBar()->findChildren<QMenu*>();
+    ASSERT_GE(popups.size(), 4);
+    QMenu context(content);
+    popups.push_back(&context);
+    for (QMenu* popup : popups) {
+        SCOPED_TRACE(popup->title().toStdString());
+        popup->ensurePolished(); // as showing it does
+        const QPalette colours = popup->palette();
+        EXPECT_EQ(colours.color(QPalette::Window), QColor(0x14, 0x15, 0x1B));
+        EXPECT_EQ(colours.color(QPalette::WindowText), QColor(0xEC, 0xEA, 0xE2));
+        EXPECT_EQ(colours.color(QPalette::Highlight), window.palette().color(QPalette::Highlight));
+    }
 
     // Closing the one window ends the event loop through the orderly path.
     bool aboutToQuit = false;

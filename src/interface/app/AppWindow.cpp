@@ -49,6 +49,10 @@ void dress(QWidget* window)
     colours.setColor(QPalette::Disabled, QPalette::Window, Lamp::page());
     window->setPalette(colours);
     window->setAutoFillBackground(true);
+    // Every popup menu takes the same look, whatever opens it: a menu is a window of its own and
+    // inherits nothing from the widget it opens from, so the bar's submenus (Speed, Open Recent)
+    // and the context menus would otherwise open in the desktop's light colours.
+    QApplication::setPalette(colours, "QMenu");
 }
 
 }
