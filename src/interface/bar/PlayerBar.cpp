@@ -35,7 +35,9 @@ PlayerBar::PlayerBar(const Playlist& playlist, Session& session, QWidget* parent
 {
     Player& player = session.player();
     const Track track = player.current().value_or(Track{});
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As high as its lines need at the width it is given (the title takes one or two lines):
+    // a fixed height would hold the bar to its one-line height and squash it from below.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, overhang, 22, 16);

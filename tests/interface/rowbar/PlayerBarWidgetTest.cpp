@@ -10,6 +10,9 @@
 #include "interface/bar/Times.h"
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
+#include "interface/page/PlaylistScreen.h"
+#include "interface/screen/PlayerScreen.h"
+#include "interface/text/LaidText.h"
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
 #include "interface/rowbar/Stage.h"
@@ -18,6 +21,14 @@
 #include <QAccessible>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// A window size as the tests' names and messages show it.
+static void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << " x " << size.height();
+}
 
 namespace {
 
@@ -239,5 +250,68 @@ TEST_F(PlayerBarWidgetTest, SpeedListOpensHighlightsAndStaysOpen)
     EXPECT_FALSE(bar->speedList()->isVisible());
     EXPECT_FALSE(bar->speedButton()->isOpen());
 }
+
+// The bar at the foot of the window, as the person sees it, at the narrowest and the default
+// width and at the least and the default height.
+class PlayerBarInTheWindow : public ::testing::TestWithParam<QSize> {
+protected:
+    // Opens a one-track playlist whose track has `title`, starts the track and shows the window's
+    // content at the size under test; the bar it shows.
+    PlayerBar* show(const std::string& title)
+    {
+        stage.open("title: Bar\ntracks:\n  - file: one.wav\n    title: \"" + title + "\"\n", {"one.wav"});
+        stage.player().choose(stage.track(0));
+        screen = std::make_unique<PlayerScreen>(*stage.session);
+        screen->resize(GetParam());
+        screen->show();
+        PlayerTestSupport::waitUntil([] { return false; }, 0.2); // let the layouts settle
+        auto* page = dynamic_cast<PlaylistScreen*>(screen->screen());
+        return page ? page->bar() : nullptr;
+    }
+
+    // Where `widget` lies in the bar.
+    static QRect placeIn(const PlayerBar* bar, const QWidget* widget)
+    {
+        return QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size());
+    }
+
+    Stage stage;
+    std::unique_ptr<PlayerScreen> screen;
+};
+
+// A title of about a hundred characters needs more than two lines: the bar shows two, the second
+// cut short with an ellipsis, and grows to hold them, instead of cutting the lines through or
+// squashing the controls below; and its card still reaches down to the window's bottom edge.
+TEST_P(PlayerBarInTheWindow, growsToATwoLineTitleWithoutSquashingAControl)
+{
+    PlayerBar* bar = show("The complete recordings of an evening of songs and stories, told again at the end of a long night");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+
+    InkText* title = bar->title();
+    const LaidText lines(title->text(), title->textStyle(), title->width(), 2);
+    ASSERT_EQ(lines.lineCount(), 2);
+    EXPECT_TRUE(lines.isElided());
+    EXPECT_GE(title->height(), int(lines.size().height()));
+    EXPECT_EQ(title->height(), title->heightForWidth(title->width()));
+    // The subtitle comes below the title's lines, not over them.
+    EXPECT_GE(placeIn(bar, bar->subtitleText()).top(), placeIn(bar, title).bottom());
+
+    for (QWidget* control : std::initializer_list<QWidget*>{bar->playButton(), bar->back(), bar->forward(),
+                                                           bar->previous(), bar->next(), bar->speedButton()}) {
+        SCOPED_TRACE(control->accessibleName().toStdString());
+        EXPECT_EQ(control->size(), control->sizeHint());
+    }
+
+    const QRect inScreen(bar->mapTo(screen.get(), QPoint(0, 0)), bar->size());
+    EXPECT_EQ(inScreen.bottom(), screen->height() - 1);
+    EXPECT_EQ(inScreen.width(), screen->width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerBarInTheWindow,
+                         ::testing::Values(QSize(360, 560), QSize(420, 560), QSize(420, 840)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }
