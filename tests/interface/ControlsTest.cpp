@@ -35,8 +35,9 @@ TEST(ControlsTest, InkButtonHoversAndTakesClicksOnItsWholeCardOnly)
     InkButton* button = InkButton::captioned(QStringLiteral("Open playlist…"), [&pressed] { ++pressed; });
     std::unique_ptr<InkButton> owner(button);
     button->resize(button->sizeHint());
+    // The button is its card: the shadow beside and below it takes no room.
     const QRect card = button->cardRect();
-    EXPECT_EQ(card.size() + QSize(2, 2), button->size());
+    EXPECT_EQ(card, button->rect());
     EXPECT_FALSE(button->isOpen());
     EXPECT_FALSE(button->isHovered());
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Open playlist…"));
@@ -46,8 +47,6 @@ TEST(ControlsTest, InkButtonHoversAndTakesClicksOnItsWholeCardOnly)
     QEnterEvent enter(corner, button->mapToGlobal(QPointF(corner)), button->mapToGlobal(QPointF(corner)));
     QApplication::sendEvent(button, &enter);
     EXPECT_TRUE(button->isHovered());
-    moveTo(*button, QPoint(card.right() + 2, card.center().y())); // on the shadow
-    EXPECT_FALSE(button->isHovered());
     moveTo(*button, card.center());
     EXPECT_TRUE(button->isHovered());
     QEvent leave(QEvent::Leave);
@@ -56,7 +55,7 @@ TEST(ControlsTest, InkButtonHoversAndTakesClicksOnItsWholeCardOnly)
 
     click(*button, corner);
     EXPECT_EQ(pressed, 1);
-    click(*button, QPoint(card.right() + 2, card.bottom() + 2));
+    click(*button, QPoint(card.right() + 2, card.bottom() + 2)); // on the shadow
     EXPECT_EQ(pressed, 1);
 
     button->setOpen(true);

@@ -96,22 +96,25 @@ TEST(RenderTest, MarksAndGlyphs)
 
 TEST(RenderTest, InkButtonClosedOpenAndHovered)
 {
-    std::vector<std::unique_ptr<InkButton>> buttons;
-    for (int i = 0; i < 3; ++i) {
-        buttons.emplace_back(InkButton::captioned(QStringLiteral("Open playlist…"), {}));
-        buttons.back()->resize(buttons.back()->sizeHint());
-    }
+    // The buttons side by side on a stage, as a screen holds them: their shadows fall on the
+    // stage, outside the buttons.
+    QWidget stage;
+    std::vector<InkButton*> buttons;
+    for (int i = 0; i < 3; ++i)
+        buttons.push_back(InkButton::captioned(QStringLiteral("Open playlist…"), {}, &stage));
+    const QSize size = buttons[0]->sizeHint();
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setGeometry(QRect(QPoint(14 + i * (size.width() + 16), 14), size));
+    stage.resize(3 * size.width() + 4 * 14 + 6, size.height() + 30);
     buttons[1]->setOpen(true);
     const QPoint inside = buttons[2]->cardRect().center();
     QEnterEvent enter(inside, buttons[2]->mapToGlobal(QPointF(inside)), buttons[2]->mapToGlobal(QPointF(inside)));
-    QApplication::sendEvent(buttons[2].get(), &enter);
+    QApplication::sendEvent(buttons[2], &enter);
     ASSERT_TRUE(buttons[2]->isHovered());
 
-    const QSize size = buttons[0]->size();
-    QImage image = ReferenceImage::canvas(3 * size.width() + 4 * 14, size.height() + 28);
+    QImage image = ReferenceImage::canvas(stage.width(), stage.height());
     QPainter painter(&image);
-    for (int i = 0; i < 3; ++i)
-        buttons[i]->render(&painter, QPoint(14 + i * (size.width() + 14), 14), QRegion(), QWidget::DrawChildren);
+    stage.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
 
     EXPECT_TRUE(ReferenceImage::matches(image, QStringLiteral("ink-buttons")));

@@ -1,11 +1,13 @@
 #include "interface/controls/InkButton.h"
 
 #include "interface/controls/InkText.h"
+#include "interface/paint/Accessibility.h"
 #include "interface/paint/Stroke.h"
 #include "interface/theme/Lamp.h"
 
+#include <QEnterEvent>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,6 +41,55 @@ private:
 
 }
 
+// The card's hard shadow. It falls outside the button, 2 points right and down, so that it takes
+// no room: the button is as large as its card, and whatever lays the button out places the card
+// itself. A widget cannot paint beyond its own rectangle, so the shadow is a sibling of the
+// button, stacked just under it and following its place and visibility.
+class InkButton::Shadow : public QWidget {
+public:
+    explicit Shadow(InkButton* button)
+        : QWidget(button->parentWidget() ? button->parentWidget() : button)
+        , m_button(button)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+        Accessibility::hide(this);
+    }
+
+    // Puts the shadow beside the button again, after the button moved, changed its size, its
+    // parent, its visibility or its place in the stack.
+    void follow()
+    {
+        QWidget* parent = m_button->parentWidget();
+        if (!parent) {
+            // A button without a parent is a window of its own: nothing lies beside it.
+            if (parentWidget() != m_button)
+                setParent(m_button);
+            hide();
+            return;
+        }
+        if (parentWidget() != parent)
+            setParent(parent);
+        setGeometry(m_button->geometry().translated(InkButton::shadowOffset, InkButton::shadowOffset));
+        stackUnder(m_button);
+        setVisible(!m_button->isHidden());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor colour = m_button->isHovered() ? Lamp::pencil() : QColor(0, 0, 0);
+        if (!m_button->isHovered())
+            colour.setAlphaF(0.35f);
+        Paint::fill(painter, Paint::roundedRect(QRectF(rect()), cornerRadius), colour);
+    }
+
+private:
+    InkButton* m_button;
+};
+
 InkButton::InkButton(bool isOpen, std::function<void()> action, QWidget* label, QWidget* parent)
     : QAbstractButton(parent)
     , m_open(isOpen)
@@ -47,7 +98,6 @@ InkButton::InkButton(bool isOpen, std::function<void()> action, QWidget* label, 
     // Like the desktop's plain buttons, a click does not take the keyboard focus: Space stays the
     // window's play-or-pause key.
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
 
     QPalette colours = palette();
@@ -55,8 +105,11 @@ InkButton::InkButton(bool isOpen, std::function<void()> action, QWidget* label, 
         colours.setColor(role, Lamp::ink());
     setPalette(colours);
 
+    m_shadow = new Shadow(this);
+    m_shadow->follow();
+
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, shadowOffset, shadowOffset);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (m_label) {
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -95,35 +148,47 @@ void InkButton::setOpen(bool open)
 
 QRect InkButton::cardRect() const
 {
-    return rect().adjusted(0, 0, -shadowOffset, -shadowOffset);
+    return rect();
 }
 
 QSize InkButton::sizeHint() const
 {
-    QSize caption = m_label ? m_label->sizeHint().expandedTo(m_label->minimumSizeHint()) : QSize(0, 0);
-    return caption + QSize(shadowOffset, shadowOffset);
+    return m_label ? m_label->sizeHint().expandedTo(m_label->minimumSizeHint()) : QSize(0, 0);
 }
 
 void InkButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF card(cardRect());
-    const QPainterPath shape = Paint::roundedRect(card, cornerRadius);
-    QColor shadow = m_hovered ? Lamp::pencil() : QColor(0, 0, 0);
-    if (!m_hovered)
-        shadow.setAlphaF(0.35f);
-    Paint::fill(painter, shape.translated(shadowOffset, shadowOffset), shadow);
-    Paint::fill(painter, shape, m_open ? Lamp::wash() : Lamp::card());
+    Paint::fill(painter, Paint::roundedRect(QRectF(cardRect()), cornerRadius), m_open ? Lamp::wash() : Lamp::card());
 }
 
-bool InkButton::hitButton(const QPoint& pos) const
+InkButton::~InkButton()
 {
-    return cardRect().contains(pos);
+    // The shadow is the parent's child, not the button's; it goes with the button.
+    delete m_shadow.data();
+}
+
+bool InkButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ZOrderChange:
+        if (m_shadow)
+            m_shadow->follow();
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
 }
 
 void InkButton::enterEvent(QEnterEvent* event)
 {
-    setHovered(cardRect().contains(event->position().toPoint()));
+    setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
@@ -131,12 +196,6 @@ void InkButton::leaveEvent(QEvent* event)
 {
     setHovered(false);
     QAbstractButton::leaveEvent(event);
-}
-
-void InkButton::mouseMoveEvent(QMouseEvent* event)
-{
-    setHovered(cardRect().contains(event->position().toPoint()));
-    QAbstractButton::mouseMoveEvent(event);
 }
 
 void InkButton::resizeEvent(QResizeEvent* event)
@@ -151,5 +210,7 @@ void InkButton::setHovered(bool hovered)
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;
+    if (m_shadow)
+        m_shadow->update();
     update();
 }

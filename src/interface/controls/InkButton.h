@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,11 +13,14 @@ class InkText;
 // open, as the speed list) the card takes the lighter wash.
 //
 // The caption is any widget, padding included, and draws its text or marks in the palette's
-// window-text colour, which the button sets to Lamp::ink. The widget is 2 points wider and
-// taller than the card to hold the shadow; the card alone takes clicks and hover.
+// window-text colour, which the button sets to Lamp::ink. The widget is the card, and all of it
+// takes clicks and hover. The shadow takes no room: it is a widget of its own beside the button,
+// in the same parent, stacked under it and following it, and falls on whatever lies in the
+// 2 points right of and below the button.
 class InkButton : public QAbstractButton {
 public:
     InkButton(bool isOpen, std::function<void()> action, QWidget* label, QWidget* parent = nullptr);
+    ~InkButton() override;
 
     // A button captioned with `caption` in Charter-Roman at `size`, padded as the welcome and
     // trouble screens pad theirs (16 points left and right, 7 above and below).
@@ -28,7 +32,7 @@ public:
     bool isHovered() const { return m_hovered; }
     QWidget* label() const { return m_label; }
 
-    // The card within the widget: all of it but the shadow's 2 points right and below.
+    // The card within the widget: all of it.
     QRect cardRect() const;
     static constexpr int shadowOffset = 2;
 
@@ -36,18 +40,19 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Shadow;
     void setHovered(bool hovered);
 
     bool m_open;
     bool m_hovered = false;
     QWidget* m_label;
     QWidget* m_border;
+    QPointer<Shadow> m_shadow;
 };

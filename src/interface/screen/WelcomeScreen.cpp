@@ -72,9 +72,7 @@ WelcomeScreen::WelcomeScreen(Session& session, QWidget* parent)
     column->add(subtitle, 8, ScreenColumn::Width::Flowing);
 
     m_open = InkButton::captioned(tr("Open playlist…"), [&session] { session.choosePlaylist(); });
-    // Its hard shadow takes no room: the card below hangs from the button's own card.
-    const QMargins shadow(0, 0, InkButton::shadowOffset, InkButton::shadowOffset);
-    column->add(m_open, 22, ScreenColumn::Width::Natural, QPoint(), shadow);
+    column->add(m_open, 22);
 
     m_card = new IndexCard(samplePlaylist());
     column->add(m_card, 44, ScreenColumn::Width::Natural, QPoint(6, 0), IndexCard::bleed());

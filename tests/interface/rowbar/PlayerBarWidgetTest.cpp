@@ -308,6 +308,22 @@ TEST_P(PlayerBarInTheWindow, growsToATwoLineTitleWithoutSquashingAControl)
     EXPECT_EQ(inScreen.width(), screen->width());
 }
 
+// The ink buttons' hard shadows take no room: the play button stands 16 points above the bar's
+// foot and the speed button's border ends where the time column above it ends, 22 points in.
+TEST_P(PlayerBarInTheWindow, placesTheInkButtonsByTheirCardsNotTheirShadows)
+{
+    PlayerBar* bar = show("One");
+    ASSERT_NE(bar, nullptr);
+    const QRect play = placeIn(bar, bar->playButton());
+    const QRect speed = placeIn(bar, bar->speedButton());
+    const QRect times = placeIn(bar, bar->times());
+    EXPECT_EQ(play.size(), QSize(44, 44));
+    EXPECT_EQ(bar->height() - (play.bottom() + 1), 16);
+    EXPECT_EQ(play.left(), 22);
+    EXPECT_EQ(speed.right(), times.right());
+    EXPECT_EQ(bar->width() - (speed.right() + 1), 22);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PlayerBarInTheWindow,
                          ::testing::Values(QSize(360, 560), QSize(420, 560), QSize(420, 840)),
                          [](const auto& info) {
