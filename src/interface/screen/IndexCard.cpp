@@ -3,7 +3,11 @@
 #include "interface/paint/Accessibility.h"
 #include "interface/theme/Lamp.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -58,6 +62,26 @@ void boxPass(std::vector<float>& plane, int width, int height, int half, bool ro
             sum += (in >= 0 && in < length) ? line[in] : 0;
         }
     }
+}
+
+// The words' outlines, filled at their exact places. Glyphs drawn as text on a turned painter
+// are each put on the pixel grid, so a turned line's baseline climbs in steps of whole pixels and
+// reads as jagged; filled outlines turn with the card as a piece of it.
+void fillOutlines(QPainter& painter, const LaidText& text, QPointF topLeft, const QColor& colour)
+{
+    QPainterPath outlines;
+    const QTextLayout& layout = text.layout();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+                outlines.addPath(font.pathForGlyph(glyphs[g]).translated(positions[g]));
+        }
+    }
+    outlines.setFillRule(Qt::WindingFill);
+    painter.fillPath(outlines.translated(topLeft + layout.position()), colour);
 }
 
 }
@@ -135,7 +159,7 @@ void IndexCard::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     painter.drawImage(paper.topLeft() + QPointF(-shadowReach, -shadowReach + shadowDrop), shadow(ratio));
     painter.fillRect(paper, Lamp::mat());
-    m_text.draw(painter, paper.topLeft() + QPointF(padLeft, padTop), Lamp::onHighlight());
+    fillOutlines(painter, m_text, paper.topLeft() + QPointF(padLeft, padTop), Lamp::onHighlight());
 
     // The tape: centred on the top edge, turned about its own centre.
     painter.translate(paper.center().x(), paper.top());
