@@ -3,17 +3,14 @@
 #include "platform/JsonText.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
+#include "playlists/Paths.h"
 
 #include <QString>
 #include <QUrl>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -82,30 +79,6 @@ std::string fileName(const Track& track)
         return slash == std::string::npos ? path : path.substr(slash + 1);
     }
     return QUrl(QString::fromStdString(track.sourceKey())).fileName().toStdString();
-}
-
-// A leading "~" or "~name" becomes that user's home folder.
-std::string expandingTilde(const std::string& path)
-{
-    if (path.empty() || path.front() != '~')
-        return path;
-    const size_t slash = path.find('/');
-    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash);
-    std::string home;
-    if (user.empty()) {
-        if (const char* variable = std::getenv("HOME"); variable && *variable)
-            home = variable;
-        else if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-            home = entry->pw_dir;
-    } else if (const passwd* entry = ::getpwnam(user.c_str()); entry && entry->pw_dir) {
-        home = entry->pw_dir;
-    }
-    if (home.empty())
-        return path;
-    while (home.size() > 1 && home.back() == '/')
-        home.pop_back();
-    return home == "/" && !rest.empty() ? rest : home + rest;
 }
 
 // Blanks and tabs off both ends; line breaks stay.
@@ -250,7 +223,7 @@ void perform(const std::string& command, const json& request, Session& session)
         const json& path = member(request, "path");
         if (!path.is_string())
             throw Refusal{"Say which playlist to open."};
-        session.open(expandingTilde(path.get<std::string>()));
+        session.open(Paths::expandTilde(path.get<std::string>()));
         refuseOnFailure(session);
         if (const auto& show = windowShower())
             show();

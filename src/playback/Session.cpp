@@ -6,6 +6,7 @@
 #include "platform/FileManager.h"
 #include "platform/PlaylistChooser.h"
 #include "platform/RecentDocuments.h"
+#include "playlists/Paths.h"
 #include "playlists/PlaylistReader.h"
 
 #include <QSettings>
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -27,21 +26,6 @@ const QString recentPlaylistsKey = QStringLiteral("recentPlaylists");
 constexpr auto settling = std::chrono::milliseconds(1200);
 
 constexpr std::chrono::milliseconds watchInterval{1000};
-
-// Absolute, with "." and ".." components removed and no trailing "/".
-std::string standardized(const std::string& path)
-{
-    std::filesystem::path full(path);
-    if (full.is_relative()) {
-        std::error_code error;
-        const auto here = std::filesystem::current_path(error);
-        full = error ? std::filesystem::path("/") / full : here / full;
-    }
-    std::string text = full.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
 
 bool exists(const std::string& path)
 {
@@ -109,7 +93,7 @@ void Session::setFileRevealer(std::function<void(const std::string&)> revealer)
 
 void Session::open(const std::string& path)
 {
-    const std::string file = standardized(path);
+    const std::string file = Paths::standardized(Paths::absolute(path, Paths::currentDirectory()));
     if (m_url == file) {
         reload();
         return;
