@@ -12,6 +12,15 @@
 
 namespace {
 
+// A place this close to a track's known end starts it over: what is left is too little to hear.
+constexpr double startsOverWithinSecondsOfEnd = 3;
+// "Play" on a track standing this close to its known end plays it again from the start.
+constexpr double replaysWithinSecondsOfEnd = 0.3;
+// "Previous" after this much of a track starts the track over, before it goes to the one before.
+constexpr double restartsAfterSeconds = 3;
+// While playing, the place is kept at most this often.
+constexpr auto keepsPlaceEvery = std::chrono::seconds(5);
+
 // A remembered place is worth keeping only when it is a real position past the start.
 bool isKeepable(double seconds)
 {
@@ -223,7 +232,7 @@ void Player::start(const Track& track, std::optional<double> from)
     }
     if (!std::isfinite(position) || position < 0)
         position = 0;
-    if (const auto known = length(track); known && position >= *known - 3)
+    if (const auto known = length(track); known && position >= *known - startsOverWithinSecondsOfEnd)
         position = 0;
 
     if (m_broken.erase(track.sourceKey()) > 0)
@@ -250,10 +259,14 @@ std::optional<Track> Player::firstToPlay() const
     return std::nullopt;
 }
 
+std::vector<Track>::const_iterator Player::inQueue(const std::string& key) const
+{
+    return std::find_if(m_queue.begin(), m_queue.end(), [&](const Track& each) { return each.sourceKey() == key; });
+}
+
 std::optional<Track> Player::following(const Track& track) const
 {
-    const auto found = std::find_if(m_queue.begin(), m_queue.end(),
-                                    [&](const Track& each) { return each.sourceKey() == track.sourceKey(); });
+    const auto found = inQueue(track.sourceKey());
     if (found == m_queue.end() || std::next(found) == m_queue.end())
         return std::nullopt;
     const Track& after = *std::next(found);
@@ -286,9 +299,7 @@ void Player::use(const Playlist& playlist, bool isNew)
             if (const auto first = firstToPlay())
                 start(*first, std::nullopt);
     } else if (m_current) {
-        const std::string& key = m_current->sourceKey();
-        const auto found = std::find_if(m_queue.begin(), m_queue.end(),
-                                        [&](const Track& each) { return each.sourceKey() == key; });
+        const auto found = inQueue(m_current->sourceKey());
         if (found != m_queue.end())
             setCurrent(*found);
     }
@@ -311,7 +322,7 @@ bool Player::play()
         return true;
     }
     setWaitingForNext(false);
-    if (const auto known = length(*m_current); known && m_time >= *known - 0.3)
+    if (const auto known = length(*m_current); known && m_time >= *known - replaysWithinSecondsOfEnd)
         seek(0);
     m_engine->play(m_speed);
     setPlaying(true);
@@ -379,9 +390,7 @@ bool Player::next()
 {
     if (!m_current)
         return false;
-    const std::string& key = m_current->sourceKey();
-    const auto found = std::find_if(m_queue.begin(), m_queue.end(),
-                                    [&](const Track& each) { return each.sourceKey() == key; });
+    const auto found = inQueue(m_current->sourceKey());
     if (found == m_queue.end())
         return false;
     for (auto each = std::next(found); each != m_queue.end(); ++each) {
@@ -399,9 +408,7 @@ void Player::previous()
     if (!m_current)
         return;
     std::optional<Track> prior;
-    const std::string& key = m_current->sourceKey();
-    const auto found = std::find_if(m_queue.begin(), m_queue.end(),
-                                    [&](const Track& each) { return each.sourceKey() == key; });
+    const auto found = inQueue(m_current->sourceKey());
     if (found != m_queue.end()) {
         for (auto each = std::make_reverse_iterator(found); each != m_queue.rend(); ++each) {
             if (each->isFinished()) {
@@ -410,7 +417,7 @@ void Player::previous()
             }
         }
     }
-    if (m_time > 3 || !prior)
+    if (m_time > restartsAfterSeconds || !prior)
         seek(0);
     else
         start(*prior, 0.0);
@@ -500,7 +507,7 @@ void Player::ticked(double seconds)
         return;
     setTime(seconds);
     if (m_isPlaying &&
-        (!m_lastKept || std::chrono::steady_clock::now() - *m_lastKept > std::chrono::seconds(5)))
+        (!m_lastKept || std::chrono::steady_clock::now() - *m_lastKept > keepsPlaceEvery))
         keepPlace();
 }
 

@@ -126,6 +126,8 @@ signals:
 private:
     void start(const Track& track, std::optional<double> from);
     std::optional<Track> firstToPlay() const;
+    // The first track of the queue with this source key, or the queue's end.
+    std::vector<Track>::const_iterator inQueue(const std::string& key) const;
     std::optional<Track> following(const Track& track) const;
     void moveOn(const Track& track);
     void ended();
