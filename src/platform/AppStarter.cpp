@@ -1,5 +1,7 @@
 #include "platform/AppStarter.h"
 
+#include "platform/SessionEnvironment.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,33 +33,36 @@ bool has(const char* name)
     return value && *value;
 }
 
-// systemctl writes a value that needs quoting as $'...' with C-style escapes.
-std::optional<std::string> unquoted(const std::string& value)
+// Everything `descriptor` gives until its end of file, or nothing when that end has not come
+// within `patience`.
+std::optional<std::string> readToTheEnd(int descriptor, std::chrono::milliseconds patience)
 {
-    if (value.size() < 3 || value.compare(0, 2, "$'") != 0 || value.back() != '\'')
-        return value;
-    std::string text;
-    for (size_t i = 2; i + 1 < value.size(); ++i) {
-        char c = value[i];
-        if (c == '\\' && i + 2 < value.size()) {
-            const char next = value[++i];
-            switch (next) {
-            case 'n': c = '\n'; break;
-            case 't': c = '\t'; break;
-            case '\\': case '\'': case '"': c = next; break;
-            default: return std::nullopt;  // rarer escapes: better no value than a wrong one
-            }
-        }
-        text.push_back(c);
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd watch{descriptor, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char buffer[4096];
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return output;
+        output.append(buffer, static_cast<size_t>(count));
     }
-    return text;
 }
 
-// The user manager's environment: where the graphical session put its display and bus.
+// What `systemctl --user show-environment` prints, when it answers in time and succeeds.
 // Fixed arguments, no shell, no input; given up after two seconds.
-std::map<std::string, std::string> sessionEnvironment()
+std::optional<std::string> showEnvironment()
 {
-    std::map<std::string, std::string> values;
     const char* program = nullptr;
     for (const char* candidate : {"/usr/bin/systemctl", "/bin/systemctl"}) {
         if (::access(candidate, X_OK) == 0) {
@@ -66,11 +71,11 @@ std::map<std::string, std::string> sessionEnvironment()
         }
     }
     if (!program)
-        return values;
+        return std::nullopt;
 
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return values;
+        return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -93,53 +98,25 @@ std::map<std::string, std::string> sessionEnvironment()
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);
-        return values;
+        return std::nullopt;
     }
 
-    std::string output;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    bool finished = false;
-    while (!finished) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd watch{pipeEnds[0], POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char buffer[4096];
-        const ssize_t count = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            finished = true;
-        else
-            output.append(buffer, static_cast<size_t>(count));
-    }
+    const std::optional<std::string> output = readToTheEnd(pipeEnds[0], std::chrono::seconds(2));
     ::close(pipeEnds[0]);
-    if (!finished)
+    if (!output)
         ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return values;
+    if (!output || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return output;
+}
 
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        const std::string line = output.substr(start, end - start);
-        start = end + 1;
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos || equals == 0)
-            continue;
-        if (auto value = unquoted(line.substr(equals + 1)))
-            values[line.substr(0, equals)] = *value;
-    }
-    return values;
+// The user manager's environment: where the graphical session put its display and bus.
+std::map<std::string, std::string> sessionEnvironment()
+{
+    const auto output = showEnvironment();
+    return output ? SessionEnvironment::parse(*output) : std::map<std::string, std::string>();
 }
 
 std::vector<std::string> appEnvironment()
