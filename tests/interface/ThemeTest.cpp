@@ -10,25 +10,67 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-TEST(ThemeTest, LampHoldsTheElevenColours)
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(const QColor& colour)
 {
-    struct Entry {
-        const QColor& colour;
-        int r, g, b;
-    };
-    const Entry table[] = {
-        {Lamp::page(), 20, 21, 27},       {Lamp::card(), 28, 31, 40},       {Lamp::wash(), 35, 40, 55},
-        {Lamp::mat(), 237, 234, 224},     {Lamp::ink(), 236, 234, 226},     {Lamp::inkSoft(), 185, 189, 201},
-        {Lamp::graphite(), 155, 160, 173}, {Lamp::faint(), 95, 101, 117},    {Lamp::rule(), 38, 43, 54},
-        {Lamp::pencil(), 224, 107, 84},   {Lamp::onHighlight(), 30, 32, 41},
-    };
-    for (const Entry& e : table) {
-        EXPECT_EQ(e.colour, QColor(e.r, e.g, e.b)) << e.r << "," << e.g << "," << e.b;
-        EXPECT_EQ(e.colour.alpha(), 255);
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double one = luminance(a), other = luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// The exact values are held by the reference renderings; here, what a wrong value would break.
+TEST(ThemeTest, LampColoursAreOpaqueDistinctAndReadableWhereTheyAreUsed)
+{
+    const QColor* all[] = {&Lamp::page(), &Lamp::card(),    &Lamp::wash(),  &Lamp::mat(),
+                           &Lamp::ink(),  &Lamp::inkSoft(), &Lamp::graphite(), &Lamp::faint(),
+                           &Lamp::rule(), &Lamp::pencil(),  &Lamp::onHighlight()};
+    for (const QColor* colour : all) {
+        SCOPED_TRACE(colour->name().toStdString());
+        EXPECT_EQ(colour->alpha(), 255);
+        EXPECT_EQ(colour->spec(), QColor::Rgb);
+        for (const QColor* other : all)
+            EXPECT_TRUE(colour == other || *colour != *other) << "the same as " << other->name().toStdString();
     }
-    EXPECT_EQ(&Lamp::ink(), &Lamp::ink()); // made once
+    EXPECT_EQ(&Lamp::ink(), &Lamp::ink());  // made once
+
+    // The surfaces rise from the page: card, then an open button's wash.
+    EXPECT_LT(luminance(Lamp::page()), luminance(Lamp::card()));
+    EXPECT_LT(luminance(Lamp::card()), luminance(Lamp::wash()));
+    EXPECT_LT(luminance(Lamp::page()), luminance(Lamp::rule()));
+
+    const struct {
+        const char* pair;
+        const QColor& text;
+        const QColor& ground;
+        double atLeast;
+    } readable[] = {
+        // Text: 4.5 to 1 at least.
+        {"ink on page", Lamp::ink(), Lamp::page(), 4.5},
+        {"ink on card", Lamp::ink(), Lamp::card(), 4.5},
+        {"ink on wash", Lamp::ink(), Lamp::wash(), 4.5},
+        {"inkSoft on page", Lamp::inkSoft(), Lamp::page(), 4.5},
+        {"inkSoft on card", Lamp::inkSoft(), Lamp::card(), 4.5},
+        {"graphite on page", Lamp::graphite(), Lamp::page(), 4.5},
+        {"graphite on card", Lamp::graphite(), Lamp::card(), 4.5},
+        {"onHighlight on mat", Lamp::onHighlight(), Lamp::mat(), 4.5},
+        {"onHighlight on pencil", Lamp::onHighlight(), Lamp::pencil(), 4.5},
+        // Marks: 3 to 1 at least.
+        {"pencil on page", Lamp::pencil(), Lamp::page(), 3},
+        {"pencil on card", Lamp::pencil(), Lamp::card(), 3},
+        {"faint on page", Lamp::faint(), Lamp::page(), 3},
+    };
+    for (const auto& r : readable)
+        EXPECT_GE(contrast(r.text, r.ground), r.atLeast) << r.pair;
 }
 
 TEST(ThemeTest, TintColourTakesItsBytesAsSrgb)

@@ -2,11 +2,17 @@
 
 #include "platform/AudioEngine.h"
 
+#include <QMetaObject>
+
 #include <string>
 #include <vector>
 
 // An engine the test drives by hand: it records what the player asked of it, and the test
-// plays the engine's part by calling the report functions below.
+// plays the engine's part by calling the report functions below. What the engine does by
+// itself it does as AudioEngine promises (the contract cases of
+// tests/platform/AudioEngineContractTest.cpp run on it too): a load, an unload or a failure
+// completes the seeks in flight as unfinished, later, from the event loop; a seek without a
+// playable item completes unfinished; rates are clamped.
 class FakeAudioEngine final : public AudioEngine {
 public:
     struct Load {
@@ -30,29 +36,33 @@ public:
         loads.push_back({location, startSeconds});
         status = ItemStatus::loading;
         itemDuration.reset();
+        supersedeSeeks();
     }
     void unload() override
     {
         ++unloads;
         status = ItemStatus::none;
         itemDuration.reset();
+        supersedeSeeks();
     }
     void play(double value) override
     {
-        rate = value;
-        rates.push_back(value);
+        setRate(value);
         playing = true;
     }
     void pause() override { playing = false; }
     void setRate(double value) override
     {
-        rate = value;
-        rates.push_back(value);
+        rate = clampedRate(value);
+        rates.push_back(rate);
     }
     void seek(double seconds, SeekCompletion completion) override
     {
         seeks.push_back(seconds);
-        pendingSeeks.push_back(std::move(completion));
+        if (status == ItemStatus::none || status == ItemStatus::failed)
+            completeLater(std::move(completion), false);
+        else
+            pendingSeeks.push_back(std::move(completion));
     }
     ItemStatus itemStatus() const override { return status; }
     std::optional<double> duration() const override { return itemDuration; }
@@ -69,6 +79,7 @@ public:
     {
         status = ItemStatus::failed;
         playing = false;
+        supersedeSeeks();
         emit itemStatusChanged();
     }
     void reachEnd()
@@ -89,5 +100,20 @@ public:
         for (auto& completion : completions)
             if (completion)
                 completion(finished);
+    }
+
+private:
+    void completeLater(SeekCompletion completion, bool finished)
+    {
+        if (completion)
+            QMetaObject::invokeMethod(this, [completion = std::move(completion), finished] { completion(finished); },
+                                      Qt::QueuedConnection);
+    }
+    void supersedeSeeks()
+    {
+        auto completions = std::move(pendingSeeks);
+        pendingSeeks.clear();
+        for (auto& completion : completions)
+            completeLater(std::move(completion), false);
     }
 };

@@ -742,18 +742,24 @@ TEST_F(PlayerRules, aBurstOfMeasuredLengthsIsToldTogetherAndAnUnchangedOneNotAtA
 
 TEST_F(PlayerRules, aResultArrivingAfterThePlayerIsGoneIsDropped)
 {
-    std::atomic<bool> release = false;
+    std::atomic<bool> started = false, release = false, answered = false;
     make(false, [&](const std::string&) -> std::optional<double> {
+        started = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answered = true;
         return 4.0;
     });
     player->measure({file("a.wav")});
+    // The player goes while the measurement runs, and its result comes after.
+    ASSERT_TRUE(waitUntil([&] { return started.load(); }));
     player.reset();
     release = true;
     QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();  // would touch the gone player if the result were not dropped
-    SUCCEED();
+    EXPECT_TRUE(answered);
+    // Would touch the gone player if the result were not dropped: a crash here, or a report of
+    // the sanitizer run (scripts/test).
+    QCoreApplication::processEvents();
 }
 
 // --- heard marks and progress ----------------------------------------------------------------
