@@ -202,14 +202,17 @@ void Session::lookForRecordings()
     // One attribute read per track file serves both the missing set and the length cache.
     const auto now = std::chrono::system_clock::now();
     std::set<std::string> missing;
-    for (const Track& track : m_tracks) {
+    for (std::size_t i = 0; i < m_tracks.size(); ++i) {
+        const Track& track = m_tracks[i];
         if (!track.source.isFile())
             continue;
         const auto stamp = FileStamp::of(track.source.path());
-        if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling)
+        if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling) {
             missing.insert(track.sourceKey());
-        else
+        } else if (m_measuredStamps[i] != stamp) {
             m_player->measure(track, *stamp);
+            m_measuredStamps[i] = stamp;
+        }
     }
     setMissing(std::move(missing));
     m_player->recordingsChanged();
@@ -229,6 +232,7 @@ void Session::setPlaylist(std::optional<Playlist> playlist)
         return;
     m_playlist = std::move(playlist);
     m_tracks = m_playlist ? m_playlist->tracks() : std::vector<Track>();
+    m_measuredStamps.assign(m_tracks.size(), std::nullopt);
     emit playlistChanged();
 }
 

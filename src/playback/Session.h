@@ -117,6 +117,9 @@ private:
     // The playlist's tracks in play order, kept beside it so the once-a-second check does not
     // rebuild them.
     std::vector<Track> m_tracks;
+    // Beside each of m_tracks, the stamp it was last handed to the player's length cache with:
+    // the player looks every finished file up by its key, and on most ticks nothing changed.
+    std::vector<std::optional<FileStamp>> m_measuredStamps;
     std::optional<PlaylistReader::Failure> m_failure;
     std::set<std::string> m_missing;
     std::vector<std::string> m_recents;
