@@ -30,7 +30,7 @@ bool isAlbum(const Yaml::Node* element)
     return hasKey(element, Names::tracks);
 }
 
-// A track's file as written (`text` already within `maximumText`): a local path no longer than
+// A track's file as written (`written` already within `maximumText`): a local path no longer than
 // the system takes in one path; a web address may be as long as any text.
 Source sourceOf(std::string_view written, const std::string& folder, const Yaml::Node* node)
 {
