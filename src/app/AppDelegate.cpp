@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "control/ControlServer.h"
+#include "control/ControlSocket.h"
 #include "platform/QuitSignal.h"
 #include "platform/StartLock.h"
 #include "playback/Home.h"
@@ -9,10 +10,7 @@
 
 #include <QCoreApplication>
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -32,21 +30,16 @@ AppDelegate::~AppDelegate() = default;
 bool AppDelegate::handOverToRunningApp(const std::optional<std::string>& playlist)
 {
     const std::string socket = Home::socketPath();
-    // The lock sits beside the socket. The home folder is made here when missing, as the
-    // control server would make it (mode 0700): the socket's fallback folder exists already.
-    const std::filesystem::path home = Home::folder();
-    std::error_code ignored;
-    if (!std::filesystem::exists(home, ignored)) {
-        std::filesystem::create_directories(home.parent_path(), ignored);
-        ::mkdir(home.c_str(), 0700);
-    }
+    // The lock sits beside the socket, so the socket's folders are made first, as the control
+    // server would make them. What stands in the way is said once the server tries.
+    (void)ControlSocket::prepare(socket, Home::folder());
     startLock() = std::make_unique<StartLock>(socket + ".lock", std::chrono::seconds(15));
     if (!ControlServer::isAnswering(socket))
         return false;
     startLock().reset();
     // A refusal (a playlist that cannot be read) is shown by the running app itself.
     if (playlist)
-        ControlServer::handOver(socket, *playlist);
+        (void)ControlServer::handOver(socket, *playlist);
     return true;
 }
 
@@ -57,8 +50,9 @@ void AppDelegate::applicationDidFinishLaunching()
         // The same path as closing the window or File › Quit: aboutToQuit runs the quit steps.
         connect(quitWatch.get(), &QuitSignal::received, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
-    // Without a socket the app still runs, only without agent control.
-    isServing = ControlServer::start();
+    // Without a socket the app still runs, only without agent control (the server says why).
+    if (ControlServer::start())
+        servedSocket = ControlServer::servedPath();
     startLock().reset();
     Session::shared().openAtLaunch();
 }
@@ -66,7 +60,10 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     Session::shared().player().keepPlace();
-    // Only the socket this app serves: when another instance won the socket, the file is its.
-    if (isServing)
-        ::unlink(Home::socketPath().c_str());
+    // Only the socket this app serves, and exactly the file it bound: when another instance won
+    // the socket, the file is its.
+    if (!servedSocket.empty())
+        ::unlink(servedSocket.c_str());
+    // The start lock goes too, unless a start holds it right now.
+    StartLock::removeUnused(Home::socketPath() + ".lock");
 }

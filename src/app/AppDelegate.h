@@ -40,7 +40,7 @@ public:
 private:
     // Kept for the rest of the process once launch has set it up.
     std::unique_ptr<QuitSignal> quitWatch;
-    // Whether this app's control server made the socket (it is never stopped: its threads end
-    // with the process).
-    bool isServing = false;
+    // The socket file this app's control server bound, empty when it serves none (it is never
+    // stopped: its threads end with the process).
+    std::string servedSocket;
 };

@@ -1,6 +1,7 @@
 #include "control/ControlServer.h"
 
 #include "control/ControlLine.h"
+#include "control/ControlSocket.h"
 #include "platform/JsonText.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <filesystem>
 #include <future>
 #include <mutex>
 #include <set>
@@ -50,32 +50,43 @@ void setTimeOut(int descriptor, int option, int seconds)
 
 }
 
-std::unique_ptr<ControlServer> ControlServer::listen(const std::string& path, const std::string& folder, Answer answer)
+std::unique_ptr<ControlServer> ControlServer::listen(const std::string& path, const std::string& folder, Answer answer,
+                                                     std::string* failure)
 {
-    std::error_code ignored;
-    if (std::filesystem::create_directories(folder, ignored))
-        ::chmod(folder.c_str(), 0700);
+    auto fail = [failure](std::string why) -> std::unique_ptr<ControlServer> {
+        if (failure)
+            *failure = std::move(why);
+        return nullptr;
+    };
+    if (auto obstacle = ControlSocket::prepare(path, folder))
+        return fail(std::move(*obstacle));
 
     // A second instance must never take the socket from under a running one; a socket file that
     // nobody listens on is what an earlier run left behind.
     if (ControlLine::connect(path, std::chrono::seconds(1)).outcome() == ControlLine::Connection::Outcome::connected)
-        return nullptr;
-    ::unlink(path.c_str());
+        return fail("another Dorvale Player already answers on " + path + ".");
+    // A path past the address's 103 bytes is bound cut short: the file is the cut path's.
+    const std::string bound = ControlSocket::boundPath(path);
+    ::unlink(bound.c_str());
 
     const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listening < 0)
-        return nullptr;
+        return fail(ControlSocket::couldNotMake(bound, errno));
     const sockaddr_un record = ControlLine::address(path);
     // The socket file is born 0600: no moment in which another user could connect.
     const mode_t previous = ::umask(0177);
-    const int bound = ::bind(listening, reinterpret_cast<const sockaddr*>(&record), sizeof record);
+    const int bindResult = ::bind(listening, reinterpret_cast<const sockaddr*>(&record), sizeof record);
+    const int bindError = errno;
     ::umask(previous);
-    if (bound != 0 || ::listen(listening, backlog) != 0) {
+    if (bindResult != 0 || ::listen(listening, backlog) != 0) {
+        const int error = bindResult != 0 ? bindError : errno;
         ::close(listening);
-        return nullptr;
+        if (bindResult == 0)
+            ::unlink(bound.c_str());
+        return fail(ControlSocket::couldNotMake(bound, error));
     }
-    ::chmod(path.c_str(), 0600);
-    return std::unique_ptr<ControlServer>(new ControlServer(path, listening, std::move(answer)));
+    ::chmod(bound.c_str(), 0600);
+    return std::unique_ptr<ControlServer>(new ControlServer(bound, listening, std::move(answer)));
 }
 
 ControlServer::ControlServer(std::string path, int listening, Answer answer)

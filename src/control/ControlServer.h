@@ -26,16 +26,21 @@ public:
 
     // The app's server: at `Home::socketPath()`, answering with `Control::answer`, kept until
     // `stop()` or the end of the process. Call once, on the main thread, after launch. False
-    // (silently, no server) when the socket cannot be set up.
-    static bool start();
+    // when the socket cannot be set up: the app then runs without agent control, and the reason
+    // is logged once (dorvale.control).
+    [[nodiscard]] static bool start();
+    // The file of the app's server socket (`path()`), empty without a server.
+    static std::string servedPath();
     // Ends the app's server, if any: call before the app object goes, so that no thread of the
     // server outlives it. The socket file is left for the caller to remove.
     static void stop();
 
-    // A server at `path`. Creates `folder` (mode 0700, with missing parents; errors ignored)
-    // first. None when another instance of this user answers at `path`, or socket, bind or
-    // listen fails.
-    static std::unique_ptr<ControlServer> listen(const std::string& path, const std::string& folder, Answer answer);
+    // A server at `path`. Makes the home `folder` and the socket's folder first
+    // (`ControlSocket::prepare`). None when a socket cannot be made there, another instance of
+    // this user answers at `path`, or socket, bind or listen fails; `failure`, when given, then
+    // says why in a sentence.
+    [[nodiscard]] static std::unique_ptr<ControlServer> listen(const std::string& path, const std::string& folder, Answer answer,
+                                                 std::string* failure = nullptr);
 
     // Stops accepting, drops the connections not yet answered (their clients get no reply) and
     // waits for the server's threads. Call on the thread that started the server.
@@ -43,14 +48,15 @@ public:
     ControlServer(const ControlServer&) = delete;
     ControlServer& operator=(const ControlServer&) = delete;
 
+    // The socket file this server bound: the path it was given, cut to the address's 103 bytes.
     const std::string& path() const;
 
     // Single instance: whether a server of this user answers at `path` right now (its reply to
     // a "status" request is a JSON object).
-    static bool isAnswering(const std::string& path);
+    [[nodiscard]] static bool isAnswering(const std::string& path);
     // Hands a playlist over to the instance at `path` (the request "open"); false when that
     // instance could not be asked or refused.
-    static bool handOver(const std::string& path, const std::string& playlist);
+    [[nodiscard]] static bool handOver(const std::string& path, const std::string& playlist);
 
     // How long a connection may wait for its request line, or for its reply to be taken, before
     // it is dropped.

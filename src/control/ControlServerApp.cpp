@@ -1,6 +1,7 @@
 #include "control/ControlServer.h"
 
 #include "control/Control.h"
+#include "control/ControlLog.h"
 #include "playback/Home.h"
 
 // The app's one server, answering with the shared session.
@@ -18,12 +19,20 @@ bool ControlServer::start()
 {
     if (appServer())
         return true;
-    appServer() = listen(Home::socketPath(), Home::folder(), [](std::string_view request) { return Control::answer(request); });
+    std::string failure;
+    appServer() = listen(Home::socketPath(), Home::folder(), [](std::string_view request) { return Control::answer(request); },
+                         &failure);
+    if (!appServer())
+        qCWarning(controlLog).noquote() << "Agents cannot reach this app:" << QString::fromStdString(failure);
     return appServer() != nullptr;
+}
+
+std::string ControlServer::servedPath()
+{
+    return appServer() ? appServer()->path() : std::string();
 }
 
 void ControlServer::stop()
 {
     appServer().reset();
 }
-

@@ -1,6 +1,7 @@
 #include "control/MCPRelay.h"
 
 #include "control/ControlLine.h"
+#include "control/ControlSocket.h"
 #include "control/MCPServer.h"
 #include "platform/AppStarter.h"
 #include "platform/JsonText.h"
@@ -25,6 +26,36 @@ ControlLine::Connection connect()
     return ControlLine::connect(Home::socketPath(), replyTimeout);
 }
 
+// The app this process started last, while it may still come to answer: one start per MCP
+// process is enough, and more would pile up apps that cannot serve.
+pid_t& startedApp()
+{
+    static pid_t app = 0;
+    return app;
+}
+
+// Nobody answers: starts the app, unless it could not serve here anyway (the agent is told why)
+// or the one started before still runs; then tries for 12 s.
+ControlLine::Connection startAndConnect()
+{
+    const std::string socket = Home::socketPath();
+    if (const auto obstacle = ControlSocket::prepare(socket, Home::folder()))
+        throw MCPServer::Refusal{"Dorvale Player cannot be reached: " + *obstacle};
+    const bool stillStarting = AppStarter::isRunning(startedApp());
+    if (!stillStarting)
+        startedApp() = AppStarter::start();
+    ControlLine::Connection connection;
+    for (int attempt = 0; attempt < triesAfterStart; ++attempt) {
+        std::this_thread::sleep_for(pauseBeforeTry);
+        connection = connect();
+        if (connection.outcome() != ControlLine::Connection::Outcome::nobody)
+            return connection;
+    }
+    if (AppStarter::isRunning(startedApp()))
+        throw MCPServer::Refusal{"Dorvale Player is running but does not answer on " + socket + "."};
+    throw MCPServer::Refusal{"Dorvale Player did not start."};
+}
+
 }
 
 namespace MCPServer {
@@ -34,17 +65,8 @@ nlohmann::json ask(const nlohmann::json& request)
     const std::string line = JsonText::compact(request);
 
     ControlLine::Connection connection = connect();
-    if (connection.outcome() == ControlLine::Connection::Outcome::nobody) {
-        AppStarter::start();
-        for (int attempt = 0; attempt < triesAfterStart; ++attempt) {
-            std::this_thread::sleep_for(pauseBeforeTry);
-            connection = connect();
-            if (connection.outcome() != ControlLine::Connection::Outcome::nobody)
-                break;
-        }
-        if (connection.outcome() == ControlLine::Connection::Outcome::nobody)
-            throw Refusal{"Dorvale Player did not start."};
-    }
+    if (connection.outcome() == ControlLine::Connection::Outcome::nobody)
+        connection = startAndConnect();
     // Another user's process at our socket path is never told anything.
     if (!connection.isConnected())
         throw Refusal{"Dorvale Player did not answer."};

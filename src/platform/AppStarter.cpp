@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -188,11 +189,11 @@ void rememberExecutable()
         executable().assign(buffer.data(), static_cast<size_t>(length));
 }
 
-void start()
+pid_t start()
 {
     rememberExecutable();
     if (executable().empty())
-        return;
+        return 0;
 
     // Everything the children need is made before fork: they only call async-signal-safe functions.
     std::vector<std::string> environment = appEnvironment();
@@ -203,18 +204,47 @@ void start()
     std::string program = executable();
     char* const arguments[] = {program.data(), nullptr};
 
+    // The middle child tells the app's process id through a pipe that the app does not keep.
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0)
+        told[0] = told[1] = -1;
     const pid_t middle = ::fork();
-    if (middle < 0)
-        return;
+    if (middle < 0) {
+        if (told[0] >= 0) {
+            ::close(told[0]);
+            ::close(told[1]);
+        }
+        return 0;
+    }
     if (middle == 0) {
         ::setsid();
         const pid_t app = ::fork();
         if (app == 0)
             becomeTheApp(program.c_str(), arguments, environmentPointers.data());
+        if (told[1] >= 0 && app > 0)
+            (void)!::write(told[1], &app, sizeof app);
         ::_exit(0);
+    }
+    pid_t app = 0;
+    if (told[1] >= 0) {
+        ::close(told[1]);
+        while (::read(told[0], &app, sizeof app) < 0 && errno == EINTR) { }
+        ::close(told[0]);
     }
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) { }
+    return app;
+}
+
+bool isRunning(pid_t app)
+{
+    if (app <= 0 || executable().empty())
+        return false;
+    // The same number may have gone to another program since: only our own executable counts.
+    std::string buffer(4096, '\0');
+    const std::string link = "/proc/" + std::to_string(app) + "/exe";
+    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    return length > 0 && std::string_view(buffer.data(), static_cast<size_t>(length)) == executable();
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 // Starts the windowed app from a process that is not the app (the --mcp mode), the way a
@@ -16,12 +18,16 @@ namespace AppStarter {
 // program even if the file is replaced meanwhile. Call it early; `start()` calls it otherwise.
 void rememberExecutable();
 
-// Starts the app and returns once the intermediate child has exited (at once). Failures are
-// not reported: the caller finds out by trying to reach the app.
+// Starts the app and returns once the intermediate child has exited (at once), with the app's
+// process id (0 when it could not be learnt). Failures are not reported: the caller finds out by
+// trying to reach the app.
 //
 // The app inherits this process's environment. When neither DISPLAY nor WAYLAND_DISPLAY is set,
 // as under agent hosts that strip the environment, the graphical session's variables are taken
 // from `systemctl --user show-environment`; with still no display the app runs offscreen.
-void start();
+pid_t start();
+
+// Whether the app started as `app` still runs (our executable under that process id).
+bool isRunning(pid_t app);
 
 }

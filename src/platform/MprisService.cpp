@@ -1,7 +1,9 @@
 #include "platform/MprisService.h"
 
+
 #include "platform/MprisPlayerAdaptor.h"
 #include "platform/MprisRootAdaptor.h"
+#include "platform/PlatformLog.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -48,18 +50,27 @@ MprisService::MprisService(QDBusConnection bus, Position position)
 
 std::unique_ptr<MprisService> MprisService::registerOn(QDBusConnection bus, Position position)
 {
-    if (!bus.isConnected())
+    // No session bus is an ordinary headless start, not a failure.
+    if (!bus.isConnected()) {
+        qCDebug(mprisLog) << "No session bus: no media controls." << bus.lastError().message();
         return nullptr;
+    }
     std::unique_ptr<MprisService> service(new MprisService(bus, std::move(position)));
     // The object first, so that whoever sees the name appear finds the player behind it.
-    if (!bus.registerObject(objectPath, service.get(), QDBusConnection::ExportAdaptors))
+    if (!bus.registerObject(objectPath, service.get(), QDBusConnection::ExportAdaptors)) {
+        qCWarning(mprisLog).noquote() << "The media controls could not start: the object" << objectPath
+                                      << "could not be registered -" << bus.lastError().message();
         return nullptr;
+    }
+    QString refusal;
     for (const QString& name : {busName, busName + QStringLiteral(".instance") + QString::number(::getpid())}) {
         if (bus.registerService(name)) {
             service->m_name = name;
             return service;
         }
+        refusal = bus.lastError().message();
     }
+    qCWarning(mprisLog).noquote() << "The media controls could not start: the bus gave no name" << busName << "-" << refusal;
     bus.unregisterObject(objectPath);
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "platform/MpvAudioEngine.h"
 
 #include "platform/MpvLibrary.h"
+#include "platform/PlatformLog.h"
 
 #include <array>
 #include <charconv>
@@ -171,6 +172,11 @@ void MpvAudioEngine::handle(const mpv_event& event)
         }
         if (end->reason == MPV_END_FILE_REASON_ERROR ||
             (end->reason == MPV_END_FILE_REASON_EOF && m_status == ItemStatus::loading)) {
+            // The player shows the track as failed; why is said only here.
+            if (m_status != ItemStatus::failed)
+                qCWarning(engineLog).noquote() << "libmpv could not play" << QString::fromStdString(m_location) << "-"
+                                               << (end->reason == MPV_END_FILE_REASON_ERROR ? m_lib->errorString(end->error)
+                                                                                             : "it ended before it began");
             m_heldSeek.reset();
             for (auto& completion : m_heldCompletions)
                 completeLater(std::move(completion), false);
@@ -305,11 +311,16 @@ void MpvAudioEngine::load(const std::string& location, double startSeconds)
     m_endReported = false;
     m_status = ItemStatus::loading;
     m_item = -1;
+    m_location = location;
 
     if (start()) {
         const std::string start = "start=" + number(std::isfinite(startSeconds) && startSeconds > 0 ? startSeconds : 0);
         mpv_node result;
-        if (command(*m_lib, m_mpv, {"loadfile", location.c_str(), "replace", start.c_str()}, &result) >= 0) {
+        const int loaded = command(*m_lib, m_mpv, {"loadfile", location.c_str(), "replace", start.c_str()}, &result);
+        if (loaded < 0)
+            qCWarning(engineLog).noquote() << "libmpv refused to load" << QString::fromStdString(location) << "-"
+                                           << m_lib->errorString(loaded);
+        if (loaded >= 0) {
             if (result.format == MPV_FORMAT_NODE_MAP) {
                 for (int i = 0; i < result.u.list->num; ++i) {
                     if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&

@@ -76,6 +76,8 @@ private:
     std::atomic<bool> m_drainPosted{false};
     QTimer m_ticker;
 
+    // What the last load asked for, to name it when it fails.
+    std::string m_location;
     // The playlist entry of our item, as loadfile named it; -1 without one.
     std::int64_t m_item = -1;
     // The entry mpv last said it started: later events without an id (file-loaded) are its.

@@ -23,7 +23,8 @@ const MpvLibrary* MpvLibrary::get()
                               loaded.find(table.commandAsync, "mpv_command_async") &&
                               loaded.find(table.freeNodeContents, "mpv_free_node_contents") &&
                               loaded.find(table.setWakeupCallback, "mpv_set_wakeup_callback") &&
-                              loaded.find(table.waitEvent, "mpv_wait_event");
+                              loaded.find(table.waitEvent, "mpv_wait_event") &&
+                              loaded.find(table.errorString, "mpv_error_string");
         if (complete)
             return &table;
         std::fprintf(stderr, "dorvale-player: libmpv could not be used: %s\n", loaded.failure().c_str());

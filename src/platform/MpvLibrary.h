@@ -23,6 +23,7 @@ struct MpvLibrary {
     decltype(&::mpv_free_node_contents) freeNodeContents = nullptr;
     decltype(&::mpv_set_wakeup_callback) setWakeupCallback = nullptr;
     decltype(&::mpv_wait_event) waitEvent = nullptr;
+    decltype(&::mpv_error_string) errorString = nullptr;
 
     // The library's functions, or nullptr when libmpv cannot be opened (the engine then fails
     // every item, as it does when mpv cannot start).

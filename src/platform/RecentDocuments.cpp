@@ -1,5 +1,7 @@
 #include "platform/RecentDocuments.h"
 
+#include "platform/FolderMaker.h"
+
 #include <gio/gio.h>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -80,7 +82,7 @@ void add(const std::string& path)
             return;
         bookmarks.reset(g_bookmark_file_new());
         const std::string folder = list.substr(0, list.rfind('/'));
-        if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
+        if (FolderMaker::makePrivate(folder) != 0)
             return;
     }
 

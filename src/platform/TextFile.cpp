@@ -1,9 +1,14 @@
 #include "platform/TextFile.h"
 
+#include "platform/FolderMaker.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -37,34 +42,62 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Makes the folder and every missing folder above it; errno of the first failure, or 0.
-int makeFolders(const std::string& folder)
+mode_t newFileMode(TextFile::Reach reach)
 {
-    struct stat attributes;
-    if (::stat(folder.c_str(), &attributes) == 0)
-        return S_ISDIR(attributes.st_mode) ? 0 : ENOTDIR;
-    size_t position = 0;
-    while (position != std::string::npos) {
-        position = folder.find('/', position + 1);
-        const std::string step = folder.substr(0, position);
-        if (step.empty() || ::mkdir(step.c_str(), 0777) == 0)
-            continue;
-        const int error = errno;
-        if (error != EEXIST)
-            return error;
-        if (::stat(step.c_str(), &attributes) != 0)
-            return errno;
-        if (!S_ISDIR(attributes.st_mode))
-            return ENOTDIR;
-    }
-    return 0;
-}
-
-mode_t newFileMode()
-{
+    if (reach == TextFile::Reach::ownerOnly)
+        return 0600;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// The characters mkostemp puts in place of its six X's; our scratch names use the same.
+constexpr std::string_view scratchLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t scratchLength = 6;
+
+std::string scratchSuffix()
+{
+    unsigned char random[scratchLength];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        static std::atomic<unsigned> counter{0};
+        const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + counter++;
+        for (size_t i = 0; i < scratchLength; ++i)
+            random[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string suffix;
+    for (const unsigned char byte : random)
+        suffix.push_back(scratchLetters[byte % scratchLetters.size()]);
+    return suffix;
+}
+
+bool isScratchSuffix(std::string_view text)
+{
+    return text.size() == scratchLength && text.find_first_not_of(scratchLetters) == std::string_view::npos;
+}
+
+// Gives the unnamed file a scratch name beside the target: linkat through /proc, which needs no
+// privilege (AT_EMPTY_PATH would). The name exists only until the rename that follows. errno, or 0.
+int nameUnnamedFile(int descriptor, const std::string& prefix, std::string& scratch)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        scratch = prefix + scratchSuffix();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// A file that nothing names yet, in `folder`: it vanishes with the process, however the process
+// ends. -1 where the kernel or the file system cannot make one, or it could not be named later
+// (no /proc).
+int openUnnamedFile(const std::string& folder, mode_t mode)
+{
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 bool writeAll(int descriptor, std::string_view bytes)
@@ -166,15 +199,16 @@ std::string couldNotRead(const std::string& path, int error)
     return "the file " + path + " could not be read (" + reason(error) + ").";
 }
 
-void writeAtomically(const std::string& path, std::string_view bytes, const std::optional<Expected>& expected)
+void writeAtomically(const std::string& path, std::string_view bytes, const std::optional<Expected>& expected, Reach reach)
 {
     // Written through a symbolic link, so that a linked playlist stays linked, and a dangling
     // link makes the file it names.
     const std::string target = linkTarget(path);
 
     const std::string folder = folderOf(target);
-    if (const int error = makeFolders(folder))
-        throw Failure("the folder " + folder + " for " + path + " could not be made (" + reason(error) + ").");
+    const int folderError = reach == Reach::ownerOnly ? FolderMaker::makePrivate(folder) : FolderMaker::make(folder, 0777);
+    if (folderError)
+        throw Failure("the folder " + folder + " for " + path + " could not be made (" + reason(folderError) + ").");
 
     auto failed = [&](int error) {
         return Failure("the file " + path + " could not be written (" + reason(error) + ").");
@@ -197,40 +231,83 @@ void writeAtomically(const std::string& path, std::string_view bytes, const std:
         if (existing.st_nlink > 1)
             throw leftAlone("has other hard links, which a new file would split from it");
     }
-    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
+    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode(reach);
 
-    const size_t slash = target.rfind('/');
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string scratch = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-    const int descriptor = ::mkostemp(scratch.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        throw failed(errno);
-    const bool written = writeAll(descriptor, bytes) && ::fchmod(descriptor, mode) == 0 && ::fsync(descriptor) == 0;
-    const int writeError = errno;
+    const std::string prefix = scratchPrefix(target);
+    // The new text goes first into a file without a name, so a process killed while it writes
+    // leaves nothing behind; only a file system without such files gets a named one at once.
+    std::string scratch;
+    int descriptor = openUnnamedFile(folder, mode);
+    const bool unnamed = descriptor >= 0;
+    if (!unnamed) {
+        scratch = prefix + "XXXXXX";
+        descriptor = ::mkostemp(scratch.data(), O_CLOEXEC);
+        if (descriptor < 0)
+            throw failed(errno);
+    }
+    auto removeScratch = [&] {
+        if (!scratch.empty())
+            ::unlink(scratch.c_str());
+    };
+    bool written = writeAll(descriptor, bytes) && ::fchmod(descriptor, mode) == 0 && ::fsync(descriptor) == 0;
+    int error = written ? 0 : errno;
+    if (written && unnamed) {
+        error = nameUnnamedFile(descriptor, prefix, scratch);
+        written = error == 0;
+        if (!written)
+            scratch.clear();
+    }
     if (::close(descriptor) != 0 && written) {
-        const int error = errno;
-        ::unlink(scratch.c_str());
-        throw failed(error);
+        error = errno;
+        written = false;
     }
     if (!written) {
-        ::unlink(scratch.c_str());
-        throw failed(writeError);
+        removeScratch();
+        throw failed(error);
     }
     // As late as can be: what another writer does between this look and the rename is lost.
     if (expected && stampOf(target) != expected->stamp) {
-        ::unlink(scratch.c_str());
+        removeScratch();
         throw Changed("the file " + path + " was changed by another program meanwhile, so it was left as it is.");
     }
     if (::rename(scratch.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(scratch.c_str());
-        throw failed(error);
+        const int renameError = errno;
+        removeScratch();
+        throw failed(renameError);
     }
     // The rename lasts only once the folder's entry is on disk too.
     if (const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderDescriptor >= 0) {
         ::fsync(folderDescriptor);
         ::close(folderDescriptor);
     }
+}
+
+std::string scratchPrefix(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return (folder == "/" ? "" : folder) + "/." + name + ".";
+}
+
+void removeScratchFiles(const std::string& prefix)
+{
+    const std::string folder = folderOf(prefix);
+    const std::string start = prefix.substr(prefix.rfind('/') + 1);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != start.size() + scratchLength || name.compare(0, start.size(), start) != 0
+            || !isScratchSuffix(name.substr(start.size())))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat attributes;
+        if (::lstat(path.c_str(), &attributes) == 0 && S_ISREG(attributes.st_mode) && attributes.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(listing);
 }
 
 }

@@ -50,7 +50,7 @@ struct Reading {
 
 // Reads the whole file, following symbolic links, when it is a regular file of at most `limit`
 // bytes. A folder counts as a file that cannot be read (EISDIR).
-Reading read(const std::string& path, std::size_t limit = std::numeric_limits<std::size_t>::max());
+[[nodiscard]] Reading read(const std::string& path, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // The version of the file at `path` now (following links); none when there is none.
 std::optional<Stamp> stampOf(const std::string& path);
@@ -65,14 +65,32 @@ struct Expected {
     std::optional<Stamp> stamp;
 };
 
+// Who a new file and its new folders are for: `shared`, the user's own documents (such as a
+// playlist), made as `mkdir -p` and an editor would make them, under the umask; `ownerOnly`, what
+// the app keeps for itself (folders 0700, files 0600).
+enum class Reach { shared, ownerOnly };
+
 // Writes the bytes so that readers see either the old file or the whole new one, never a part:
-// a new file beside it, flushed to disk, then renamed over it. Missing folders are made first.
-// An existing file keeps its permissions; a symbolic link is written through, not replaced, a
-// dangling one included. What a new file would betray is refused and left as it is: a file that
-// is not a regular file, a read-only file, and a file with other hard links (a new file would
-// split them). With `expected`, a file that is no longer that version is left as it is too, and
-// `Changed` is thrown. Throws `Failure`.
-void writeAtomically(const std::string& path, std::string_view bytes, const std::optional<Expected>& expected = std::nullopt);
+// the text goes into a file without a name in the same folder (O_TMPFILE), flushed to disk, which
+// is then named and renamed over the old one at once, so a process killed meanwhile leaves
+// nothing behind. Where the file system cannot make a file without a name, a scratch file named
+// `scratchPrefix(path)` + six letters is used instead; `removeScratchFiles` clears those that a
+// killed process left. Missing folders are made first. An existing file keeps its permissions; a
+// symbolic link is written through, not replaced, a dangling one included. What a new file would
+// betray is refused and left as it is: a file that is not a regular file, a read-only file, and a
+// file with other hard links (a new file would split them). With `expected`, a file that is no
+// longer that version is left as it is too, and `Changed` is thrown. Throws `Failure`.
+void writeAtomically(const std::string& path, std::string_view bytes, const std::optional<Expected>& expected = std::nullopt,
+                     Reach reach = Reach::shared);
+
+// The start of the scratch names that `writeAtomically(path, ...)` uses: "/a/.b.yaml." for
+// "/a/b.yaml".
+std::string scratchPrefix(const std::string& path);
+
+// Removes the regular files of this user whose names are `prefix` (a path) followed by exactly
+// six letters or digits: the scratch files of writers that were killed. Only for folders this
+// program alone writes into, when no writer of that file runs.
+void removeScratchFiles(const std::string& prefix);
 
 // "the file /a/b.yaml could not be read (Permission denied)."
 std::string couldNotRead(const std::string& path, int error);

@@ -46,11 +46,13 @@ std::string temporaryFolder()
     struct stat attributes;
     if (::stat(runtime.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode) && attributes.st_uid == ::getuid())
         return runtime + "/";
+    // A shared folder such as /tmp gets a folder of the user's own inside it: a bare socket name
+    // there could be taken, or its lock held, by anyone.
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = tmp && *tmp ? std::string(tmp) : std::string("/tmp");
     if (folder.back() != '/')
         folder += '/';
-    return folder;
+    return folder + "dorvale-player-" + std::to_string(::getuid()) + "/";
 }
 
 std::string fnv1aBase36(const std::string& bytes)

@@ -21,12 +21,17 @@ std::string folder();
 // so test runs never share settings with the user or with each other. App side only.
 std::unique_ptr<QSettings> defaults();
 
+// Writes the store's changes out at once (QSettings::sync). Nothing when they were written; else
+// why not, a sentence naming the file. App side only.
+[[nodiscard]] std::optional<std::string> save(QSettings& settings);
+
 // The control socket: the home folder's "control.sock" while that path is under 100 bytes;
 // else a name made from a hash of the home folder's path, in the user's runtime folder.
 std::string socketPath();
 
 // The folder a long socket path falls back to, ending in "/": /run/user/<uid>/ when it exists
-// and is the user's own, else $TMPDIR, else /tmp/. Worked out from the uid, not from
+// and is the user's own, else the folder "dorvale-player-<uid>/" in $TMPDIR (else /tmp), which
+// its users make private and check (`ControlSocket::prepare`). Worked out from the uid, not from
 // XDG_RUNTIME_DIR, because agent hosts often start --mcp with a stripped environment.
 std::string temporaryFolder();
 

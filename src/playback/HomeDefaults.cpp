@@ -1,7 +1,8 @@
 #include "playback/Home.h"
 
-#include <QSettings>
 #include <QFile>
+#include <QLockFile>
+#include <QSettings>
 
 #include <cstdlib>
 
@@ -15,6 +16,19 @@ std::string configFolder()
     return std::string(home && *home ? home : "") + "/.config";
 }
 
+// QSettings writes under a lock file beside the settings. A process killed just as it made the
+// lock leaves it empty, and an empty lock counts as stale only after 30 s: every sync would wait
+// for that. Such a lock is removed at once unless a live holder keeps it (QLockFile's own check).
+void removeTornLock(const QString& settings)
+{
+    QLockFile lock(settings + QStringLiteral(".lock"));
+    qint64 holder = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&holder, &host, &application) && QFile::exists(settings + QStringLiteral(".lock")))
+        lock.removeStaleLockFile();
+}
+
 }
 
 namespace Home {
@@ -26,7 +40,17 @@ std::unique_ptr<QSettings> defaults()
 {
     const std::string path = testFolder() ? folder() + "/settings.conf"
                                           : configFolder() + "/dorvale-player/settings.conf";
-    return std::make_unique<QSettings>(QFile::decodeName(path.c_str()), QSettings::IniFormat);
+    const QString settings = QFile::decodeName(path.c_str());
+    removeTornLock(settings);
+    return std::make_unique<QSettings>(settings, QSettings::IniFormat);
+}
+
+std::optional<std::string> save(QSettings& settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return std::nullopt;
+    return "the settings file " + QFile::encodeName(settings.fileName()).toStdString() + " could not be written.";
 }
 
 }

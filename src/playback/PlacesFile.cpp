@@ -1,50 +1,16 @@
 #include "playback/PlacesFile.h"
 
+#include "platform/TextFile.h"
+
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-namespace {
-
-bool makeFolder(const std::string& folder)
-{
-    if (folder.empty())
-        return true;
-    struct stat attributes;
-    if (::stat(folder.c_str(), &attributes) == 0)
-        return S_ISDIR(attributes.st_mode);
-    const auto slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolder(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int descriptor, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}
 
 namespace PlacesFile {
 
@@ -96,7 +62,7 @@ bool setAside(const std::string& path)
     return errno == ENOENT;
 }
 
-bool write(const std::string& folder, const std::string& path, const std::vector<Entry>& entries)
+std::optional<std::string> write(const std::string& path, const std::vector<Entry>& entries)
 {
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, place] : entries) {
@@ -110,30 +76,21 @@ bool write(const std::string& folder, const std::string& path, const std::vector
         }
         document[key] = {{"at", place.at}, {"heard", place.heard}};
     }
-    std::string text;
     try {
-        text = document.dump();
-    } catch (const nlohmann::json::exception&) {
-        return false;
+        TextFile::writeAtomically(path, document.dump(), std::nullopt, TextFile::Reach::ownerOnly);
+    } catch (const nlohmann::json::exception& failure) {
+        return std::string("the places could not be written as JSON (") + failure.what() + ").";
+    } catch (const TextFile::Failure& failure) {
+        return failure.what();
     }
+    return std::nullopt;
+}
 
-    makeFolder(folder);
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
-        return false;
-    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
-    if (::close(descriptor) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself last across a power cut.
-    const int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
-    return true;
+void removeLeftovers(const std::string& path)
+{
+    TextFile::removeScratchFiles(TextFile::scratchPrefix(path));
+    // Earlier versions wrote through "places.json.XXXXXX" beside the file.
+    TextFile::removeScratchFiles(path + ".");
 }
 
 }

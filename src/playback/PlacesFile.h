@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,11 +28,17 @@ struct Reading {
 Reading read(const std::string& path);
 
 // Moves an unreadable file out of the way, to `path` + ".unreadable". True when it is gone.
-bool setAside(const std::string& path);
+[[nodiscard]] bool setAside(const std::string& path);
 
 // Writes every entry whose position is finite and whose key is valid UTF-8 (others cannot be
-// written as JSON and stay in memory only), creating `folder` (0700, with its parents) first.
-// False when the file could not be written; the old file is then untouched.
-bool write(const std::string& folder, const std::string& path, const std::vector<Entry>& entries);
+// written as JSON and stay in memory only), making its folder (0700, with its parents) first;
+// the file is the user's alone (0600). Nothing is returned when the file was written; else the
+// reason why not, a sentence, and the old file is untouched.
+[[nodiscard]] std::optional<std::string> write(const std::string& path, const std::vector<Entry>& entries);
+
+// Removes what writers killed in the middle of a save left beside the file: only the scratch
+// names of this program's writers (today's and those of earlier versions). Call before the
+// first save of a run, while no other writer of this file runs.
+void removeLeftovers(const std::string& path);
 
 }

@@ -2,12 +2,14 @@
 
 #include "playback/Home.h"
 #include "playback/PlacesFile.h"
+#include "playback/PlaybackLog.h"
 #include "platform/MpvAudioEngine.h"
 
 #include <QPointer>
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -79,6 +81,9 @@ void Player::readSpeedSetting()
 
 void Player::readPlaces()
 {
+    // A save cut short by a kill may have left its scratch file; this player is the file's only
+    // writer.
+    PlacesFile::removeLeftovers(placesPath());
     PlacesFile::Reading reading = PlacesFile::read(placesPath());
     m_setPlacesFileAside = reading.isUnreadable;
     for (auto& [key, place] : reading.places)
@@ -96,7 +101,11 @@ void Player::savePlaces()
     const std::string path = placesPath();
     if (m_setPlacesFileAside && PlacesFile::setAside(path))
         m_setPlacesFileAside = false;
-    PlacesFile::write(Home::folder(), path, entries);
+    // Told once, not at every save: the places stay in memory and the next save writes them all.
+    const std::optional<std::string> failure = PlacesFile::write(path, entries);
+    if (failure && *failure != m_placesFailure)
+        qCWarning(placesLog).noquote() << "The places are kept in memory only:" << QString::fromStdString(*failure);
+    m_placesFailure = failure.value_or(std::string());
 }
 
 // The desktop's media controls (its "Now Playing" display, media keys, headset buttons); a
@@ -381,7 +390,8 @@ void Player::setSpeed(float value)
     if (m_keeps) {
         auto settings = Home::defaults();
         settings->setValue(QStringLiteral("speed"), value);
-        settings->sync();
+        if (const auto failure = Home::save(*settings); failure && !std::exchange(m_saidSpeedNotKept, true))
+            qCWarning(playerLog).noquote() << "The speed is kept for this run only:" << QString::fromStdString(*failure);
     }
     tellTheSystem();
 }

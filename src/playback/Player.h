@@ -175,6 +175,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastKept;
     // The places file could not be read or decoded: it is moved aside before the first save.
     bool m_setPlacesFileAside = false;
+    // Why the last save failed, once said; empty after a save that worked.
+    std::string m_placesFailure;
+    // Whether a speed setting that could not be written was said (once per player).
+    bool m_saidSpeedNotKept = false;
     // The desktop's media controls: only for a player that keeps, and only when a session bus answers.
     std::unique_ptr<NowPlaying> m_nowPlaying;
 };

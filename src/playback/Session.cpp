@@ -2,6 +2,7 @@
 
 #include "playback/Home.h"
 #include "playback/LaunchArguments.h"
+#include "playback/PlaybackLog.h"
 #include "playback/Player.h"
 #include "platform/FileManager.h"
 #include "platform/PlaylistChooser.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -151,7 +153,8 @@ void Session::remember(const std::string& path)
 
     const auto settings = Home::defaults();
     settings->setValue(recentPlaylistsKey, paths);
-    settings->sync();
+    if (const auto failure = Home::save(*settings); failure && !std::exchange(m_saidRecentsNotKept, true))
+        qCWarning(sessionLog).noquote() << "The recent playlists are kept for this run only:" << QString::fromStdString(*failure);
 
     RecentDocuments::add(path);
 }

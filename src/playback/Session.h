@@ -125,6 +125,8 @@ private:
     std::vector<std::string> m_recents;
     bool m_isSpeedsOpen = false;
     bool m_isTitleScrolledAway = false;
+    // Whether a recent list that could not be written was said (once per session).
+    bool m_saidRecentsNotKept = false;
     // The playlist file's size and modification time taken just before the last read.
     std::optional<FileStamp> m_stamp;
     QTimer m_watching;

@@ -2,6 +2,7 @@
 #include "control/ControlServer.h"
 #include "control/CoreApplication.h"
 #include "control/ScratchFolder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -234,4 +237,85 @@ TEST_F(ServerTest, AnotherUserIsRefused)
     EXPECT_EQ(answered, 0);
     // The owner is still served.
     EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "me", 20s); }), "{\"got\":\"me\"}");
+}
+
+namespace {
+
+// What stands in the way of the socket is said in a sentence that names the socket file and the
+// system's reason, for the app's log and for an agent.
+TEST(ControlServer, SaysWhyItCannotListen)
+{
+    coreApplication();
+    struct Case {
+        const char* name;
+        std::function<void(const ScratchFolder&)> plant;
+        std::string socket;  // inside the scratch folder
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder at the socket's path",
+         [](const ScratchFolder& folder) { std::filesystem::create_directories(folder / "home/control.sock"); },
+         "home/control.sock", "Is a directory"},
+        {"a file where the home folder should be",
+         [](const ScratchFolder& folder) { std::ofstream(folder / "home") << "x"; },
+         "home/control.sock", "Not a directory"},
+        {"a socket folder outside the home that others may enter",
+         [](const ScratchFolder& folder) {
+             ::mkdir((folder / "shared").c_str(), 0777);
+             ::chmod((folder / "shared").c_str(), 0777);
+         },
+         "shared/dorvale-player-x.sock", "Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        c.plant(folder);
+        std::string failure;
+        EXPECT_EQ(ControlServer::listen(folder / c.socket, folder / "home", [](std::string_view) { return std::string(); },
+                                        &failure),
+                  nullptr);
+        EXPECT_EQ(failure, "the control socket " + (folder / c.socket) + " could not be made (" + c.reason + ").");
+    }
+}
+
+// A path past the address's 103 bytes binds the cut path: that is the file the server names, so
+// that the app removes exactly the file it made.
+TEST(ControlServer, NamesTheFileItBoundForAPathPastTheAddressLimit)
+{
+    coreApplication();
+    ScratchFolder folder;
+    const std::string home = folder / "home";
+    std::string path = home + "/";
+    path += std::string(120 - path.size(), 'n') + ".sock";
+    auto server = ControlServer::listen(path, home, [](std::string_view) { return std::string("{}"); });
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->path(), path.substr(0, 103));
+    struct stat attributes {};
+    ASSERT_EQ(::lstat(server->path().c_str(), &attributes), 0);
+    EXPECT_TRUE(S_ISSOCK(attributes.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}
+
+namespace {
+
+// The app's own server: one that cannot start says why, once, under dorvale.control.
+TEST(ControlServer, TheAppsServerSaysWhyItCannotStart)
+{
+    coreApplication();
+    ScratchFolder folder;
+    // Each test runs in a process of its own, and nothing here asked for the home before.
+    ::setenv("DORVALE_PLAYER_HOME", (folder / "home").c_str(), 1);
+    std::filesystem::create_directories(folder / "home/control.sock");
+    LogCapture log;
+    EXPECT_FALSE(ControlServer::start());
+    EXPECT_EQ(ControlServer::servedPath(), "");
+    const auto said = log.of("dorvale.control");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].type, QtWarningMsg);
+    EXPECT_EQ(said[0].text, "Agents cannot reach this app: the control socket " + (folder / "home/control.sock")
+                                + " could not be made (Is a directory).");
+}
+
 }

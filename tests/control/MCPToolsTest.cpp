@@ -4,6 +4,7 @@
 #include "control/FakeApp.h"
 #include "control/McpProcess.h"
 #include "control/ScratchFolder.h"
+#include "playback/Home.h"
 #include "support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -345,30 +346,64 @@ TEST(MCPToolsRelay, NeverTalksToAServerOfAnotherUser)
     ::close(ready[1]);
 }
 
-// Nothing answers and nothing can: the control socket's path is taken by a folder, so neither
-// this test nor an app that the server starts can listen there. The server starts the app, tries
-// for 12 seconds, and gives up with a sentence; its standard output carries that one line and
-// closes when it exits, whatever the started app does, because the app never holds it.
-TEST(MCPToolsRelay, SaysSoWhenTheAppDoesNotStart)
+// Nothing answers and no app could: the control socket cannot be made where it belongs. The
+// server says why, at once, and starts no app at all (before, it started one per call, waited
+// 12 seconds each time and said the app "did not start"). Its standard output carries that one
+// line and closes when it exits.
+TEST(MCPToolsRelay, SaysWhyNoAppCouldServeAndStartsNone)
 {
-    ScratchFolder home;
-    std::filesystem::create_directories(home / "control.sock");
-    struct Ending {
-        const std::string& home;
-        ~Ending() { McpProcess::endAppsStartedFor(home); }
-    } ending{home.path()};
-    McpProcess mcp{{{"DORVALE_PLAYER_HOME", home.path()}}};
-    const auto start = std::chrono::steady_clock::now();
-    mcp.send(R"({"id":1,"method":"tools/call","params":{"name":"get_status"}})");
-    mcp.closeInput();
-    bool closed = false;
-    const std::string output = mcp.readToEnd(std::chrono::seconds(90), &closed);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(output, R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Dorvale Player did not start."}],"isError":true}})"
-                      "\n");
-    EXPECT_GE(waited, std::chrono::seconds(11));
-    EXPECT_EQ(mcp.exitStatus(), 0);
+    const std::string uid = std::to_string(::getuid());
+    struct stat runtime {};
+    const bool hasRuntimeFolder = ::stat(("/run/user/" + uid).c_str(), &runtime) == 0 && runtime.st_uid == ::getuid();
+    struct Case {
+        const char* name;
+        bool longHome;  // a home whose socket goes to the temporary folder
+        std::function<void(const std::string& home, const std::string& temporary)> plant;
+        std::function<std::string(const std::string& home, const std::string& temporary)> socket;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder at the socket's path", false,
+         [](const std::string& home, const std::string&) { std::filesystem::create_directories(home + "/control.sock"); },
+         [](const std::string& home, const std::string&) { return home + "/control.sock"; }, "Is a directory"},
+        {"the user's folder in the shared temporary folder is open to all", true,
+         [uid](const std::string&, const std::string& temporary) {
+             const std::string own = temporary + "/dorvale-player-" + uid;
+             ::mkdir(own.c_str(), 0777);
+             ::chmod(own.c_str(), 0777);
+         },
+         [uid](const std::string& home, const std::string& temporary) {
+             return temporary + "/dorvale-player-" + uid + "/dorvale-player-" + Home::fnv1aBase36(home) + ".sock";
+         },
+         "Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.longHome && hasRuntimeFolder)
+            continue;  // the socket would go to the user's runtime folder instead
+        ScratchFolder scratch;
+        const std::string home = c.longHome ? scratch / std::string(100, 'h') : scratch / "home";
+        const std::string temporary = scratch / "tmp";
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(temporary);
+        c.plant(home, temporary);
+        struct Ending {
+            const std::string& home;
+            ~Ending() { McpProcess::endAppsStartedFor(home); }
+        } ending{home};
+        McpProcess mcp{{{"DORVALE_PLAYER_HOME", home}, {"TMPDIR", temporary}}};
+        mcp.send(R"({"id":1,"method":"tools/call","params":{"name":"get_status"}})");
+        mcp.closeInput();
+        bool closed = false;
+        const std::string output = mcp.readToEnd(std::chrono::seconds(90), &closed);
+        EXPECT_TRUE(closed);
+        const std::string said = "Dorvale Player cannot be reached: the control socket " + c.socket(home, temporary)
+            + " could not be made (" + c.reason + ").";
+        EXPECT_EQ(output, R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":")" + said
+                              + R"("}],"isError":true}})" "\n");
+        EXPECT_EQ(mcp.exitStatus(), 0);
+        EXPECT_TRUE(McpProcess::appsStartedFor(home).empty());
+    }
 }
 
 // What add_track must not read or replace is refused at once with a sentence, left as it was, and

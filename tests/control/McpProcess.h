@@ -72,7 +72,15 @@ public:
     // the processes whose environment names it are this test's own and nobody else's.
     static void endAppsStartedFor(const std::string& home)
     {
+        for (const pid_t app : appsStartedFor(home))
+            ::kill(app, SIGKILL);
+    }
+
+    // The processes (other than this one) whose environment names `home` as theirs.
+    static std::vector<pid_t> appsStartedFor(const std::string& home)
+    {
         const std::string marker = "DORVALE_PLAYER_HOME=" + home;
+        std::vector<pid_t> found;
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
             const std::string name = entry.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos || std::to_string(::getpid()) == name)
@@ -81,11 +89,12 @@ public:
             std::string variable;
             while (std::getline(file, variable, '\0')) {
                 if (variable == marker) {
-                    ::kill(std::stoi(name), SIGKILL);
+                    found.push_back(std::stoi(name));
                     break;
                 }
             }
         }
+        return found;
     }
 
     // Writes the bytes as they are (add the newline yourself).

@@ -199,4 +199,66 @@ TEST_F(WindowedApp, aStaleSocketFileDoesNotStopANewStart)
     EXPECT_EQ(app.waitForExit(), 0) << app.log();
 }
 
+// An orderly quit takes away what the app made for its control socket: the socket file it bound
+// (for a path past the address's 103 bytes, the cut path bind made, not the whole one) and the
+// start lock beside it.
+TEST_F(WindowedApp, anOrderlyQuitLeavesNothingOfItsSocketBehind)
+{
+    {
+        SCOPED_TRACE("a socket in the home folder");
+        RunningApp app({home, {}, {}});
+        ASSERT_TRUE(app.waitForStatus()) << app.log();
+        app.signal(SIGTERM);
+        ASSERT_EQ(app.waitForExit(), 0) << app.log();
+        EXPECT_FALSE(fs::exists(app.socketPath()));
+        EXPECT_FALSE(fs::exists(app.socketPath() + ".lock"));
+    }
+    const std::string uid = std::to_string(::getuid());
+    struct stat runtime {};
+    if (::stat(("/run/user/" + uid).c_str(), &runtime) == 0 && runtime.st_uid == ::getuid())
+        GTEST_SKIP() << "long socket paths go to this user's runtime folder here";
+    SCOPED_TRACE("a socket path past the address limit");
+    // A long home sends the socket to the temporary folder; a long one of those makes the path
+    // longer than an address holds, cut inside the socket's own name.
+    const std::string longHome = home + "/" + std::string(90, 'h');
+    const std::string temporary = home + "/" + std::string(70 - home.size() - 1, 't');
+    fs::create_directories(longHome);
+    fs::create_directories(temporary);
+    const std::string socket = temporary + "/dorvale-player-" + uid + "/dorvale-player-";
+    RunningApp app({longHome, {}, {{"TMPDIR", temporary}}});
+    fs::path bound;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (bound.empty() && std::chrono::steady_clock::now() < end) {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(temporary + "/dorvale-player-" + uid, ignored))
+            if (entry.is_socket())
+                bound = entry.path();
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(bound.empty()) << app.log();
+    EXPECT_EQ(bound.string().size(), 103u);
+    EXPECT_EQ(bound.string().rfind(socket, 0), 0u) << bound;
+    app.signal(SIGTERM);
+    ASSERT_EQ(app.waitForExit(), 0) << app.log();
+    EXPECT_FALSE(fs::exists(bound));
+    for (const auto& entry : fs::directory_iterator(temporary + "/dorvale-player-" + uid))
+        ADD_FAILURE() << "left behind: " << entry.path();
+}
+
+// An app that cannot make its control socket runs on without agent control, and says why.
+TEST_F(WindowedApp, anAppThatCannotMakeItsSocketSaysWhy)
+{
+    fs::create_directories(home + "/control.sock");
+    RunningApp app({home, {}, {}});
+    const std::string said = "Agents cannot reach this app: the control socket " + home
+        + "/control.sock could not be made (Is a directory).";
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (app.log().find(said) == std::string::npos && app.isRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_NE(app.log().find(said), std::string::npos) << app.log();
+    ASSERT_TRUE(app.isRunning()) << app.log();
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
+}
+
 }

@@ -3,6 +3,7 @@
 #include "platform/SilentRecording.h"
 #include "playback/PlayerTestSupport.h"
 #include "playback/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,27 @@ TEST_F(MpvAudioEngineTest, aFileThatIsNotAudioFails)
 
     engine.load(folder + "/no such file.wav", 0);
     ASSERT_TRUE(waitUntil([&] { return engine.itemStatus() == AudioEngine::ItemStatus::failed; }));
+}
+
+// The player only shows a failed item; why libmpv refused it is said once per item, naming it.
+TEST_F(MpvAudioEngineTest, saysWhyLibmpvRefusedAnItem)
+{
+    LogCapture log;
+    const std::string notAudio = folder + "/notes.wav";
+    const std::string missing = folder + "/no such file.wav";
+    writeFile(notAudio);
+    for (const std::string& path : {notAudio, missing}) {
+        SCOPED_TRACE(path);
+        const size_t before = log.of("dorvale.engine").size();
+        engine.load(path, 0);
+        engine.play(1);
+        ASSERT_TRUE(waitUntil([&] { return engine.itemStatus() == AudioEngine::ItemStatus::failed; }));
+        idle(0.2);
+        const auto said = log.of("dorvale.engine");
+        ASSERT_EQ(said.size(), before + 1);
+        EXPECT_EQ(said.back().type, QtWarningMsg);
+        EXPECT_NE(said.back().text.find(path), std::string::npos) << said.back().text;
+    }
 }
 
 TEST_F(MpvAudioEngineTest, pauseOutlastsALoadAndUnloadEndsAllReports)

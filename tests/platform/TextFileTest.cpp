@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -47,6 +51,14 @@ protected:
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path))
             ++count;
         return count;
+    }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
     }
 
     std::string folder;
@@ -246,4 +258,75 @@ TEST_F(TextFileTest, ReadsOnlyRegularFilesOfAtMostTheLimit)
     EXPECT_TRUE(tooLong.bytes.empty());
     EXPECT_FALSE(tooLong.stamp);
     EXPECT_EQ(TextFile::read(at("list.yaml")).stamp, TextFile::stampOf(at("list.yaml")));
+}
+
+TEST_F(TextFileTest, WhatTheAppKeepsForItselfIsTheUsersAlone)
+{
+    const std::string path = at("state/deeper/places.json");
+    TextFile::writeAtomically(path, "{}", std::nullopt, TextFile::Reach::ownerOnly);
+    EXPECT_EQ(mode(at("state")), 0700u);
+    EXPECT_EQ(mode(at("state/deeper")), 0700u);
+    EXPECT_EQ(mode(path), 0600u);
+}
+
+// A process killed in the middle of a save (here by its file-size limit, SIGXFSZ, at a point
+// that does not depend on timing) must leave the old file as it was and nothing beside it.
+TEST_F(TextFileTest, AWriterKilledInTheMiddleLeavesNothingBehind)
+{
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        std::filesystem::remove_all(at("list.yaml"));
+        if (replacing)
+            std::ofstream(at("list.yaml")) << "old\n";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit size{4096, 4096};
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            try {
+                TextFile::writeAtomically(at("list.yaml"), std::string(1 << 20, 'x'));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        EXPECT_EQ(names(), replacing ? std::set<std::string>{"list.yaml"} : std::set<std::string>{});
+        if (replacing)
+            EXPECT_EQ(contents(at("list.yaml")), "old\n");
+    }
+}
+
+TEST_F(TextFileTest, ClearsOnlyItsOwnScratchFiles)
+{
+    const std::string prefix = TextFile::scratchPrefix(at("places.json"));
+    EXPECT_EQ(prefix, at(".places.json."));
+    struct Case {
+        const char* name;
+        bool isScratch;
+    };
+    const Case cases[] = {
+        {".places.json.Ab3dE9", true},
+        {".places.json.zzzzzz", true},
+        {".places.json.Ab3dE", false},     // five letters
+        {".places.json.Ab3dE9x", false},   // seven
+        {".places.json.Ab-dE9", false},    // not a letter or digit
+        {"places.json.Ab3dE9", false},     // another prefix
+        {".places.json.bak123", true},
+        {"places.json", false},
+    };
+    for (const Case& c : cases)
+        std::ofstream(at(c.name)) << "x";
+    // A folder with a scratch name is not a scratch file.
+    std::filesystem::create_directory(at(".places.json.Dir001"));
+    TextFile::removeScratchFiles(prefix);
+    const std::set<std::string> left = names();
+    for (const Case& c : cases)
+        EXPECT_EQ(left.count(c.name), c.isScratch ? 0u : 1u) << c.name;
+    EXPECT_EQ(left.count(".places.json.Dir001"), 1u);
+    EXPECT_EQ(TextFile::scratchPrefix("/list.yaml"), "/.list.yaml.");
 }

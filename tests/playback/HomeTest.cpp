@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,4 +128,17 @@ TEST(Home, TemporaryFolderEndsInASlash)
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(inChild({{"TMPDIR", "/var/tmp"}}, [] { return Home::temporaryFolder(); }).back(), '/');
+}
+
+// Without a runtime folder of the user's own, the socket goes into a folder named for the user
+// inside the shared temporary folder, never straight into it.
+TEST(Home, TheSharedTemporaryFolderGetsAFolderOfTheUsersOwn)
+{
+    const std::string runtime = "/run/user/" + std::to_string(::getuid());
+    struct stat attributes;
+    if (::stat(runtime.c_str(), &attributes) == 0 && attributes.st_uid == ::getuid())
+        GTEST_SKIP() << "this machine gives the user " << runtime;
+    const std::string own = "dorvale-player-" + std::to_string(::getuid()) + "/";
+    EXPECT_EQ(inChild({{"TMPDIR", "/var/tmp"}}, [] { return Home::temporaryFolder(); }), "/var/tmp/" + own);
+    EXPECT_EQ(inChild({{"TMPDIR", std::nullopt}}, [] { return Home::temporaryFolder(); }), "/tmp/" + own);
 }

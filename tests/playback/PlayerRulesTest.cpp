@@ -2,9 +2,11 @@
 #include "playback/FakeAudioEngine.h"
 #include "playback/Home.h"
 #include "playback/PlacesFile.h"
+#include "playback/PlaybackLog.h"
 #include "playback/Player.h"
 #include "playback/PlayerTestSupport.h"
 #include "playback/TestHome.h"
+#include "support/LogCapture.h"
 #include "support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -889,15 +892,19 @@ TEST_F(PlayerRules, theFirstSaveCreatesAPrivateHomeFolder)
 {
     const std::string nested = home + "/deeper/still";
     // The home is fixed per process; the file writer is asked for a folder that is not there.
-    EXPECT_TRUE(PlacesFile::write(nested, nested + "/places.json", {{"/a.wav", {2, false}}}));
+    EXPECT_EQ(PlacesFile::write(nested + "/places.json", {{"/a.wav", {2, false}}}), std::nullopt);
     EXPECT_EQ(std::filesystem::status(nested).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     const auto reading = PlacesFile::read(nested + "/places.json");
     EXPECT_FALSE(reading.isUnreadable);
     ASSERT_EQ(reading.places.size(), 1u);
     // Places that JSON cannot hold are left out, the others written.
-    EXPECT_TRUE(PlacesFile::write(nested, nested + "/places.json",
-                                  {{"/a.wav", {infinity, false}}, {"/b\xff.wav", {1, false}}, {"/c.wav", {1, true}}}));
+    EXPECT_EQ(PlacesFile::write(nested + "/places.json",
+                                {{"/a.wav", {infinity, false}}, {"/b\xff.wav", {1, false}}, {"/c.wav", {1, true}}}),
+              std::nullopt);
+    // Only the user may read it.
+    EXPECT_EQ(std::filesystem::status(nested + "/places.json").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const auto again = PlacesFile::read(nested + "/places.json");
     ASSERT_EQ(again.places.size(), 1u);
     EXPECT_EQ(again.places[0].first, "/c.wav");
@@ -907,23 +914,26 @@ TEST_F(PlayerRules, aWriteThatCannotReplaceTheFileLeavesNothingBehind)
 {
     const std::string blocked = home + "/places.json";
     std::filesystem::create_directories(blocked + "/inside");
-    EXPECT_FALSE(PlacesFile::write(home, blocked, {{"/a.wav", {2, false}}}));
-    int entries = 0;
+    const auto failure = PlacesFile::write(blocked, {{"/a.wav", {2, false}}});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(blocked), std::string::npos) << *failure;
+    std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(home))
-        entries += entry.path().filename().string().rfind("places.json", 0) == 0;
-    EXPECT_EQ(entries, 1);
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"audio", "places.json"}));
     EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
 }
 
 // A home that fills up or turns read-only while the app runs: the places file keeps its last
-// whole version, nothing half-written is left beside it, and the failure is said (false).
+// whole version, nothing half-written is left beside it, and the failure is said.
 TEST_F(PlayerRules, aFullOrReadOnlyHomeKeepsTheLastWholePlacesFile)
 {
     SmallFileSystem disk(home + "/disk");
     if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
     const std::string path = disk.path() + "/places.json";
-    ASSERT_TRUE(PlacesFile::write(disk.path(), path, {{"/a.wav", {2, false}}}));
+    ASSERT_EQ(PlacesFile::write(path, {{"/a.wav", {2, false}}}), std::nullopt);
     const auto kept = [&] {
         const auto reading = PlacesFile::read(path);
         EXPECT_FALSE(reading.isUnreadable);
@@ -931,16 +941,89 @@ TEST_F(PlayerRules, aFullOrReadOnlyHomeKeepsTheLastWholePlacesFile)
         EXPECT_EQ(reading.places[0].first, "/a.wav");
     };
     ASSERT_TRUE(disk.fill());
-    EXPECT_FALSE(PlacesFile::write(disk.path(), path, {{"/a.wav", {3, false}}, {"/b.wav", {4, true}}}));
+    EXPECT_TRUE(PlacesFile::write(path, {{"/a.wav", {3, false}}, {"/b.wav", {4, true}}}).has_value());
     kept();
     std::filesystem::remove(disk.path() + "/filler");
     ASSERT_TRUE(disk.makeReadOnly());
-    EXPECT_FALSE(PlacesFile::write(disk.path(), path, {{"/a.wav", {5, false}}}));
+    EXPECT_TRUE(PlacesFile::write(path, {{"/a.wav", {5, false}}}).has_value());
     kept();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"places.json"});
+}
+
+// Saves cut short by a kill left scratch files beside places.json, in this version's form and in
+// that of earlier ones; a player that keeps clears them as it starts, and only them.
+TEST_F(PlayerRules, aPlayerThatKeepsClearsTheLeftoversOfKilledSaves)
+{
+    const std::vector<std::pair<std::string, bool>> planted = {
+        {".places.json.Qx81Zp", true},
+        {"places.json.Qx81Zp", true},
+        {"places.json.bak", false},
+        {"places.json.unreadable", false},
+        {"notes.txt.Qx81Zp", false},
+    };
+    for (const auto& [name, isLeftover] : planted)
+        std::ofstream(home + "/" + name) << "{}";
+    make(true);
+    for (const auto& [name, isLeftover] : planted)
+        EXPECT_EQ(std::filesystem::exists(home + "/" + name), !isLeftover) << name;
+}
+
+}
+
+namespace {
+
+// A save that fails is said once, with its reason, under dorvale.places; the places stay in
+// memory, and a save that works again clears the way for the next failure to be said.
+TEST_F(PlayerRules, aPlacesFileThatCannotBeWrittenIsSaidOncePerSpell)
+{
+    LogCapture log;
+    EXPECT_FALSE(placesLog().isDebugEnabled());
+    // Neither written over nor set aside: a folder stands at both names.
+    const std::string places = Player::placesPath();
+    std::filesystem::create_directories(places + "/inside");
+    std::filesystem::create_directories(places + ".unreadable/inside");
+    Player& p = make(true);
+    const auto keepAt = [&](double seconds) {
+        engine->report(seconds);
+        p.keepPlace();
+    };
+    const Track a = file("a.wav");
+    p.use(playlist({a}), true);
+    leaveAt(a, 5);
+    keepAt(7);
+    ASSERT_EQ(log.of("dorvale.places").size(), 1u);
+    const auto said = log.of("dorvale.places")[0];
+    EXPECT_EQ(said.type, QtWarningMsg);
+    EXPECT_NE(said.text.find("the file " + places + " could not be written (Is a directory)."), std::string::npos) << said.text;
+    EXPECT_EQ(p.places().at(a.sourceKey()).at, 7);
+
+    std::filesystem::remove_all(places);
+    keepAt(9);
+    EXPECT_TRUE(std::filesystem::is_regular_file(places));
+    std::filesystem::remove(places);
+    std::filesystem::create_directories(places + "/inside");
+    keepAt(11);
+    EXPECT_EQ(log.of("dorvale.places").size(), 2u);
+}
+
+// A speed that cannot be written to the settings is said once, under dorvale.player.
+TEST_F(PlayerRules, aSpeedThatCannotBeKeptIsSaidOnce)
+{
+    LogCapture log;
+    // QSettings cannot replace a folder with its file.
+    std::filesystem::create_directories(home + "/settings.conf/inside");
+    Player& p = make(true);
+    p.setSpeed(1.5);
+    p.setSpeed(2);
+    const auto said = log.of("dorvale.player");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].type, QtWarningMsg);
+    EXPECT_NE(said[0].text.find("the settings file " + home + "/settings.conf could not be written."), std::string::npos)
+        << said[0].text;
+    EXPECT_EQ(p.speed(), 2);
 }
 
 }
