@@ -16,9 +16,10 @@ std::string configFolder()
     return std::string(home && *home ? home : "") + "/.config";
 }
 
-// QSettings writes under a lock file beside the settings. A process killed just as it made the
-// lock leaves it empty, and an empty lock counts as stale only after 30 s: every sync would wait
-// for that. Such a lock is removed at once unless a live holder keeps it (QLockFile's own check).
+// QSettings writes under a lock file beside the settings. A process killed after it made the lock
+// and before it wrote its name into it leaves the lock empty, and a lock without a holder's name
+// counts as stale only after 30 s: every sync would wait for that. Such a lock is removed at once,
+// unless a live holder keeps it (QLockFile's own check).
 void removeTornLock(const QString& settings)
 {
     QLockFile lock(settings + QStringLiteral(".lock"));
