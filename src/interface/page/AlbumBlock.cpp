@@ -5,8 +5,8 @@
 #include "interface/page/InkRule.h"
 #include "interface/page/MarginNote.h"
 #include "interface/text/TextStyle.h"
+#include "interface/page/RowRun.h"
 #include "interface/page/Tally.h"
-#include "interface/row/TrackRow.h"
 #include "interface/theme/Clock.h"
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
@@ -52,12 +52,13 @@ AlbumBlock::AlbumBlock(const Playlist::Album& album, Tint highlighter, Session& 
     }
 
     stack->addWidget(new InkRule(this));
+    std::vector<RowRun::Entry> entries;
+    entries.reserve(m_album.tracks.size());
     long long number = 1;
-    for (const Track& track : m_album.tracks) {
-        TrackRow* row = makeRow(track, number++, highlighter);
-        stack->addWidget(row);
-        m_rows.push_back(row);
-    }
+    for (const Track& track : m_album.tracks)
+        entries.push_back({track, number++});
+    m_run = new RowRun(std::move(entries), 0, highlighter, session, makeRow, this);
+    stack->addWidget(m_run);
 }
 
 std::string AlbumBlock::about(const Playlist::Album& album, double seconds)
@@ -74,4 +75,9 @@ std::string AlbumBlock::about(const Playlist::Album& album, double seconds)
 void AlbumBlock::refreshAbout()
 {
     m_about->setText(QString::fromStdString(about(m_album, Tally::seconds(m_album.tracks, m_session.player()))));
+}
+
+std::vector<TrackRow*> AlbumBlock::rows() const
+{
+    return m_run->rows();
 }

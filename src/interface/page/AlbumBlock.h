@@ -11,11 +11,12 @@
 class InkText;
 class Label13;
 class MarginNote;
+class RowRun;
 class Session;
 class TrackRow;
 
 // An album of a section: its head (label, title, about line, note) when it has a title or a
-// label, a rule, and its tracks as rows numbered from 1. The about line follows the player's
+// label, a rule, and its tracks as a run of rows numbered from 1. The about line follows the player's
 // lengths.
 class AlbumBlock : public QWidget {
 public:
@@ -31,7 +32,9 @@ public:
     InkText* title() const { return m_title; }
     InkText* aboutLine() const { return m_about; }
     MarginNote* note() const { return m_note; }
-    const std::vector<TrackRow*>& rows() const { return m_rows; }
+    // The rows shown now, in order: those of the tracks in or near the view.
+    std::vector<TrackRow*> rows() const;
+    RowRun* run() const { return m_run; }
 
 private:
     void refreshAbout();
@@ -42,5 +45,5 @@ private:
     InkText* m_title = nullptr;
     InkText* m_about = nullptr;
     MarginNote* m_note = nullptr;
-    std::vector<TrackRow*> m_rows;
+    RowRun* m_run = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "interface/controls/InkText.h"
 #include "interface/controls/Label13.h"
 #include "interface/page/AlbumBlock.h"
-#include "interface/page/InkRule.h"
 #include "interface/page/MarginNote.h"
+#include "interface/page/RowRun.h"
 #include "interface/text/TextStyle.h"
 #include "interface/paint/Accessibility.h"
 #include "interface/row/TrackRow.h"
@@ -45,30 +45,60 @@ PartBlock::PartBlock(const Playlist::Section& section, const Playlist::Style& st
         }
     }
 
-    // The head pulls what follows it 4 points closer.
+    // The head pulls what follows it 4 points closer. Single tracks in a row make one run: each
+    // under its rule, an item's gap below the one before.
     int pull = section.title && !section.note ? headPull : 0;
     bool first = true;
+    std::vector<RowRun::Entry> singles;
+    const auto endSingles = [&] {
+        if (singles.empty())
+            return;
+        auto* run = new RowRun(std::move(singles), itemGap, style.highlighter, session, makeRow, this);
+        singles.clear();
+        stack->addWidget(run);
+        m_runs.push_back(run);
+        m_pieces.push_back(run);
+    };
     for (const Playlist::Item& item : section.items) {
-        if (!(first && !section.title))
+        const Track* track = item.single();
+        if (!track)
+            endSingles();
+        if (!(first && !section.title) && !(track && !singles.empty()))
             stack->addSpacing(itemGap - pull);
         first = false;
         pull = 0;
-        if (const Track* track = item.single()) {
-            auto* single = new QWidget(this);
-            auto* column = new QVBoxLayout(single);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            column->addWidget(new InkRule(single));
-            TrackRow* row = makeRow(*track, std::nullopt, style.highlighter);
-            column->addWidget(row);
-            stack->addWidget(single);
-            m_singles.push_back(row);
-            m_rows.push_back(row);
+        if (track) {
+            singles.push_back({*track, std::nullopt});
         } else if (const Playlist::Album* album = item.album()) {
             auto* block = new AlbumBlock(*album, style.highlighter, session, makeRow, this);
             stack->addWidget(block);
             m_albums.push_back(block);
-            m_rows.insert(m_rows.end(), block->rows().begin(), block->rows().end());
+            m_pieces.push_back(block->run());
         }
     }
+    endSingles();
+}
+
+namespace {
+
+std::vector<TrackRow*> rowsOf(const std::vector<RowRun*>& runs)
+{
+    std::vector<TrackRow*> made;
+    for (const RowRun* run : runs) {
+        const std::vector<TrackRow*> rows = run->rows();
+        made.insert(made.end(), rows.begin(), rows.end());
+    }
+    return made;
+}
+
+}
+
+std::vector<TrackRow*> PartBlock::singles() const
+{
+    return rowsOf(m_runs);
+}
+
+std::vector<TrackRow*> PartBlock::rows() const
+{
+    return rowsOf(m_pieces);
 }

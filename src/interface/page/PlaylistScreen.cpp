@@ -3,13 +3,16 @@
 #include "interface/bar/PlayerBar.h"
 #include "interface/page/Colophon.h"
 #include "interface/page/PartBlock.h"
+#include "interface/page/RowRun.h"
 #include "interface/page/TitleBlock.h"
 #include "interface/row/TrackRow.h"
+#include "interface/screen/ScreenScrollBar.h"
 #include "interface/theme/Lamp.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEasingCurve>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,16 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-// A slim scroll bar in the page's own colours that shows only when the page is longer than the
-// view; the desktop's default would be a light trough down the dark paper.
-const char* const scrollBarLook = R"(
-QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
-QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 36px; margin: 2px 2px 2px 2px; }
-QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: %2; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
-)";
 
 QEasingCurve easeInOut()
 {
@@ -56,9 +49,6 @@ PlaylistScreen::PlaylistScreen(const Playlist& playlist, Session& session, QWidg
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->verticalScrollBar()->setStyleSheet(
-        QString::fromLatin1(scrollBarLook).arg(Lamp::faint().name(), Lamp::graphite().name()));
     m_scroll->setFocusPolicy(Qt::NoFocus); // Space and the arrows stay the player's keys
     m_scroll->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
 
@@ -68,6 +58,8 @@ PlaylistScreen::PlaylistScreen(const Playlist& playlist, Session& session, QWidg
     m_stack->setSpacing(0);
     m_scroll->setWidget(m_content);
     layout->addWidget(m_scroll, 1);
+    // Over the right margin, so the page's right edge stays where it is when the page scrolls.
+    m_scrollBar = new ScreenScrollBar(m_scroll);
 
     Spare none;
     build(none);
@@ -81,7 +73,8 @@ PlaylistScreen::PlaylistScreen(const Playlist& playlist, Session& session, QWidg
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistScreen::scrolled);
     // A person scrolling takes over from a scroll to the current row still under way.
     m_scroll->viewport()->installEventFilter(this);
-    m_scroll->verticalScrollBar()->installEventFilter(this);
+    m_scrollBar->installEventFilter(this);
+    m_content->installEventFilter(this);
     // Queued, so the page has taken in what the move changed (the bar appearing, a row's height)
     // before it measures where the row lies.
     connect(&m_session.player(), &Player::movesChanged, this, &PlaylistScreen::followMove, Qt::QueuedConnection);
@@ -91,19 +84,25 @@ PlaylistScreen::~PlaylistScreen() = default;
 
 void PlaylistScreen::build(Spare& spare)
 {
-    const RowMaker makeRow = [this, &spare](const Track& track, std::optional<long long> number, Tint highlighter) {
-        TrackRow* row = nullptr;
+    RowMaker makeRow;
+    makeRow.view = m_scroll->viewport();
+    makeRow.kept = [&spare](const Track& track, std::optional<long long> number) -> TrackRow* {
         const auto kept = spare.find(track.id);
-        if (kept != spare.end()) {
-            row = kept->second.release();
-            spare.erase(kept);
-            row->setTrack(track, number);
-        } else {
-            row = new TrackRow(track, number, highlighter, m_session);
-        }
-        row->setObjectName(QString::fromStdString(track.id));
-        m_rows[track.id] = row;
+        if (kept == spare.end())
+            return nullptr;
+        TrackRow* row = kept->second.release();
+        spare.erase(kept);
+        row->setTrack(track, number);
         return row;
+    };
+    makeRow.made = [this](RowRun* run) {
+        m_runs.push_back(run);
+        connect(run, &RowRun::shifted, this, &PlaylistScreen::keepView);
+        for (std::size_t index = 0; index < run->count(); ++index)
+            m_places.emplace(run->track(index).id, RowPlace{run, index});
+        // A run learns of its own moves in its block; the page tells it of the block's.
+        for (QWidget* block = run->parentWidget(); block && block != m_content; block = block->parentWidget())
+            block->installEventFilter(this);
     };
 
     m_title = new TitleBlock(m_playlist, m_session, m_content);
@@ -121,8 +120,9 @@ void PlaylistScreen::build(Spare& spare)
     for (int i = 0; i < m_stack->count(); ++i)
         if (QWidget* block = m_stack->itemAt(i)->widget())
             block->show();
-    for (const auto& [id, row] : m_rows)
-        row->show();
+    for (RowRun* run : m_runs)
+        for (TrackRow* row : run->rows())
+            row->show();
 }
 
 void PlaylistScreen::setPlaylist(const Playlist& playlist)
@@ -134,11 +134,13 @@ void PlaylistScreen::setPlaylist(const Playlist& playlist)
     // position stays where it is: the content is replaced within one pass of the event loop.
     Spare spare;
     if (sameLook)
-        for (const auto& [id, row] : m_rows) {
-            row->setParent(nullptr);
-            spare.emplace(id, std::unique_ptr<TrackRow>(row));
-        }
-    m_rows.clear();
+        for (RowRun* run : m_runs)
+            for (TrackRow* row : run->rows()) {
+                row->setParent(nullptr);
+                spare.emplace(row->track().id, std::unique_ptr<TrackRow>(row));
+            }
+    m_places.clear();
+    m_runs.clear();
 
     const int offset = m_scroll->verticalScrollBar()->value();
     m_content->setUpdatesEnabled(false);
@@ -162,6 +164,7 @@ void PlaylistScreen::setPlaylist(const Playlist& playlist)
     QApplication::sendEvent(m_scroll, &request);
     m_scroll->verticalScrollBar()->setValue(offset);
     m_content->setUpdatesEnabled(true);
+    fillSoon();
 }
 
 void PlaylistScreen::replaceBar()
@@ -177,22 +180,75 @@ bool PlaylistScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress)
         m_scrolling.stop();
+    // The view or a block that holds rows changed its size or place: rows may have come near.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched != m_scrollBar)
+        fillSoon();
     return QWidget::eventFilter(watched, event);
 }
 
 TrackRow* PlaylistScreen::row(const std::string& trackId) const
 {
-    const auto found = m_rows.find(trackId);
-    return found == m_rows.end() ? nullptr : found->second;
+    const auto found = m_places.find(trackId);
+    return found == m_places.end() ? nullptr : found->second.run->row(found->second.index);
+}
+
+void PlaylistScreen::fill()
+{
+    m_fillPending = false;
+    for (RowRun* run : m_runs)
+        run->fill();
+}
+
+void PlaylistScreen::fillSoon()
+{
+    if (m_fillPending)
+        return;
+    m_fillPending = true;
+    QMetaObject::invokeMethod(this, [this] { if (m_fillPending) fill(); }, Qt::QueuedConnection);
+}
+
+void PlaylistScreen::keepView(int by)
+{
+    // Rows above the view were measured anew: the view moves by as much, so what a person is
+    // looking at stays where it is. The page itself grows through the event loop (a block tells
+    // the one around it), so the scroll bar is given the room now. A scroll to the current row
+    // under way goes on to where it was going.
+    if (isScrolling())
+        return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int value = bar->value() + by;
+    if (value > bar->maximum())
+        bar->setMaximum(value);
+    bar->setValue(value);
 }
 
 void PlaylistScreen::scrolled()
 {
+    fill();
+    followPointer();
     const bool away = isTitleAway(m_scroll->verticalScrollBar()->value(), m_scroll->viewport()->contentsMargins().top());
     if (away == m_titleAway)
         return;
     m_titleAway = away;
     m_session.setTitleScrolledAway(away);
+}
+
+void PlaylistScreen::followPointer()
+{
+    // Qt tells a widget of the pointer only when the pointer moves: when the page moves under a
+    // resting pointer, the row that left it loses its hover and the row now under it gets it.
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    while (under && !qobject_cast<TrackRow*>(under))
+        under = under->parentWidget();
+    auto* hovered = static_cast<TrackRow*>(under);
+    if (hovered && !m_content->isAncestorOf(hovered))
+        hovered = nullptr;
+    for (RowRun* run : m_runs)
+        for (TrackRow* row : run->rows())
+            if (row != hovered && row->isHovered())
+                row->setHovered(false);
+    if (hovered)
+        hovered->setHovered(true);
 }
 
 void PlaylistScreen::followMove()
@@ -209,6 +265,8 @@ void PlaylistScreen::followMove()
         TrackRow* target = row(track.id);
         if (!target)
             return;
+        for (RowRun* run : m_runs)
+            run->settle();
         layout()->activate();
         QEvent request(QEvent::LayoutRequest);
         QApplication::sendEvent(m_scroll, &request);

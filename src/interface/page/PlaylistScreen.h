@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Colophon;
@@ -16,6 +17,8 @@ class PartBlock;
 class PlayerBar;
 class QScrollArea;
 class QVBoxLayout;
+class RowRun;
+class ScreenScrollBar;
 class Session;
 class TitleBlock;
 class TrackRow;
@@ -47,11 +50,14 @@ public:
     static constexpr int scrollDuration = 400;
 
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The scroll bar a person sees, over the page's right margin.
+    ScreenScrollBar* scrollBar() const { return m_scrollBar; }
     PlayerBar* bar() const { return m_bar; }
     TitleBlock* titleBlock() const { return m_title; }
     const std::vector<PartBlock*>& parts() const { return m_parts; }
     Colophon* colophon() const { return m_colophon; }
-    // The row shown for the track with this id; none when there is no such track.
+    // The row of the track with this id, made now if it was not shown (rows are made as they
+    // come near the view); none when there is no such track.
     TrackRow* row(const std::string& trackId) const;
     // Whether the page is on its way to a row now.
     bool isScrolling() const { return m_scrolling.state() == QAbstractAnimation::Running; }
@@ -63,19 +69,32 @@ private:
     using Spare = std::map<std::string, std::unique_ptr<TrackRow>>;
     void build(Spare& spare);
     void scrolled();
+    // Makes the rows that came near the view; now, or once the layout has settled.
+    void fill();
+    void fillSoon();
+    void keepView(int by);
+    // Hover follows the pointer when the page moves under it.
+    void followPointer();
     void followMove();
     void replaceBar();
 
     Playlist m_playlist;
     Session& m_session;
     QScrollArea* m_scroll;
+    ScreenScrollBar* m_scrollBar;
     QWidget* m_content;
     QVBoxLayout* m_stack;
     PlayerBar* m_bar = nullptr;
     TitleBlock* m_title = nullptr;
     std::vector<PartBlock*> m_parts;
     Colophon* m_colophon = nullptr;
-    std::map<std::string, TrackRow*> m_rows;
+    struct RowPlace {
+        RowRun* run;
+        std::size_t index;
+    };
+    std::unordered_map<std::string, RowPlace> m_places; // by track id
+    std::vector<RowRun*> m_runs;
+    bool m_fillPending = false;
     bool m_titleAway = false;
     QPropertyAnimation m_scrolling;
 };

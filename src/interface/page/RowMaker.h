@@ -1,14 +1,20 @@
 #pragma once
 
-#include "playlists/Tint.h"
 #include "playlists/Track.h"
 
 #include <functional>
 #include <optional>
 
+class QWidget;
+class RowRun;
 class TrackRow;
 
-// How a block gets the row of a track: the page hands out a row it already shows for the same
-// track when a re-read left that track as it was, else a new one. The block places it in its
-// layout, which takes it over.
-using RowMaker = std::function<TrackRow*(const Track& track, std::optional<long long> number, Tint highlighter)>;
+// What the page tells the blocks that hold its rows: the view the rows are seen through (a block
+// makes the rows of its tracks only as they come near it), the row it already shows for a track
+// whose id a re-read kept (taking the track's new fields and number; none when there is none),
+// and each run of rows the blocks make, so the page can find a row by its track's id.
+struct RowMaker {
+    QWidget* view = nullptr;
+    std::function<TrackRow*(const Track& track, std::optional<long long> number)> kept;
+    std::function<void(RowRun* run)> made;
+};

@@ -113,9 +113,11 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
 
     m_dots.setSingleShot(true);
     m_dots.setTimerType(Qt::PreciseTimer);
+    // A tick asks for a paint and the paint arms the next tick, so a row that is off screen or in
+    // a hidden window stops ticking (it gets no paint) until it is shown again.
     connect(&m_dots, &QTimer::timeout, this, [this] {
-        update();
-        scheduleDots();
+        if (!visibleRegion().isEmpty())
+            update();
     });
 
     Player& player = m_session.player();
@@ -209,13 +211,45 @@ int TrackRow::currentDots() const
     return TimeWord::dots(std::chrono::system_clock::now());
 }
 
+namespace {
+
+// The height of a row from the heights of its title and about line.
+qreal stackedHeight(qreal titleHeight, std::optional<qreal> aboutHeight)
+{
+    qreal column = titleHeight;
+    if (aboutHeight)
+        column += 1 + *aboutHeight + 3;
+    return std::ceil(TrackRow::topPadding + std::max({qreal(22), column, TimeWord::height}) + TrackRow::bottomPadding);
+}
+
+}
+
+qreal TrackRow::columnWidth(qreal width, qreal wordWidth)
+{
+    return std::max<qreal>(1, width - marginWidth - timeWordGap - wordWidth);
+}
+
+int TrackRow::heightInColumn(const Track& track, qreal column)
+{
+    const qreal title = LaidText(QString::fromStdString(track.title), titleStyle(), column).size().height();
+    std::optional<qreal> about;
+    if (track.about)
+        about = LaidText(QString::fromStdString(*track.about), aboutStyle(), column).size().height();
+    return int(stackedHeight(std::max(titleMinimumHeight, title), about));
+}
+
+int TrackRow::heightFor(const Track& track, const RowFacts& facts, int width)
+{
+    return heightInColumn(track, columnWidth(width, TimeWord::width(TimeWord::decide(facts), 0)));
+}
+
 TrackRow::Layout TrackRow::layOut(qreal width) const
 {
     const RowFacts now = facts();
     const TimeWord::Word word = TimeWord::decide(now);
     const int dots = currentDots();
     const qreal wordWidth = TimeWord::width(word, dots);
-    const qreal column = std::max<qreal>(1, width - marginWidth - timeWordGap - wordWidth);
+    const qreal column = columnWidth(width, wordWidth);
 
     Layout made{QRectF(0, topPadding, marginWidth, 22),
                 LaidText(QString::fromStdString(m_track.title), titleStyle(), column),
@@ -223,19 +257,19 @@ TrackRow::Layout TrackRow::layOut(qreal width) const
     const qreal titleHeight = std::max(titleMinimumHeight, made.title.size().height());
     made.titleFrame = QRectF(marginWidth, topPadding, column, titleHeight);
     made.titleAt = QPointF(marginWidth, topPadding + (titleHeight - made.title.size().height()) / 2);
-    qreal column_height = titleHeight;
+    std::optional<qreal> aboutHeight;
     if (m_track.about) {
         made.about.emplace(QString::fromStdString(*m_track.about), aboutStyle(), column);
         made.aboutAt = QPointF(marginWidth, topPadding + titleHeight + 1);
-        column_height += 1 + made.about->size().height() + 3;
+        aboutHeight = made.about->size().height();
     }
-    made.height = std::ceil(topPadding + std::max({qreal(22), column_height, TimeWord::height}) + bottomPadding);
+    made.height = stackedHeight(titleHeight, aboutHeight);
     return made;
 }
 
 int TrackRow::heightForWidth(int width) const
 {
-    return int(layOut(width).height);
+    return heightFor(m_track, facts(), width);
 }
 
 QSize TrackRow::sizeHint() const
@@ -276,6 +310,8 @@ void TrackRow::paintEvent(QPaintEvent*)
         layout.about->draw(painter, layout.aboutAt, now.ready ? Lamp::graphite() : Lamp::faint());
 
     TimeWord::paint(painter, layout.wordAt, layout.word, layout.dots);
+    if (!now.ready && !m_dots.isActive())
+        scheduleDots();
 
     painter.fillRect(QRectF(0, height() - 1, width(), 1), Lamp::rule());
     if (const auto fraction = RowLead::fraction(now))
@@ -296,18 +332,12 @@ void TrackRow::refresh()
     }
     m_wasCurrent = now.current;
 
-    // Only a ready row reacts to the pointer; a row that stops being ready loses its underline.
-    const bool underline = !now.current && m_hovered && now.ready;
-    if (!underline && m_underlineTrim > 0 && m_underline.endValue().toDouble() != 0.0) {
-        m_underline.stop();
-        m_underline.setStartValue(m_underlineTrim);
-        m_underline.setEndValue(0.0);
-        m_underline.start();
-    }
+    // Only a ready row that is not current shows the underline under the pointer: a row that
+    // stops being ready or becomes current loses it, one that stops being current under a resting
+    // pointer draws it.
+    animateUnderline(!now.current && m_hovered && now.ready ? 1.0 : 0.0);
 
-    if (!now.ready)
-        scheduleDots();
-    else
+    if (now.ready)
         m_dots.stop();
 
     const int height = heightForWidth(width());
@@ -347,13 +377,19 @@ void TrackRow::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     const RowFacts now = facts();
-    const double target = hovered && now.ready && !now.current ? 1.0 : 0.0;
+    animateUnderline(hovered && now.ready && !now.current ? 1.0 : 0.0);
+    update();
+}
+
+void TrackRow::animateUnderline(double target)
+{
+    const bool running = m_underline.state() == QAbstractAnimation::Running;
+    if (running ? m_underline.endValue().toDouble() == target : m_underlineTrim == target)
+        return;
     m_underline.stop();
     m_underline.setStartValue(m_underlineTrim);
     m_underline.setEndValue(target);
-    if (target != m_underlineTrim)
-        m_underline.start();
-    update();
+    m_underline.start();
 }
 
 void TrackRow::enterEvent(QEnterEvent*)

@@ -48,11 +48,17 @@ public:
     // What the row shows now.
     RowFacts facts() const;
     bool isHovered() const { return m_hovered; }
+    // The pointer came over the row or left it without moving: the page scrolled under it.
+    void setHovered(bool hovered);
+    // Whether the "on its way" dots will move on: only while the row is on screen.
+    bool isTicking() const { return m_dots.isActive(); }
     RowMark::Kind mark() const;
     bool isTitleSwept() const;
     // The plain title's colour (faint, graphite or ink); the swept title is set in onHighlight.
     QColor titleColour() const;
     bool showsUnderline() const;
+    // How much of the hover underline is drawn now, 0 to 1 (it draws itself in over 0.18 s).
+    double underlineDrawn() const { return m_underlineTrim; }
     TimeWord::Word timeWord() const;
     QString timeWordText() const;
     std::optional<double> lead() const;
@@ -64,6 +70,14 @@ public:
 
     // How "Show File in File Manager" shows a file; the desktop's file manager unless replaced.
     void setFileRevealer(std::function<void(const std::string&)> revealer);
+
+    // The height of a row for `track` at `width` with these facts, without making the row: what
+    // a page measures its rows off screen with.
+    static int heightFor(const Track& track, const RowFacts& facts, int width);
+    // The width left to the title and about line beside a time word of `wordWidth`.
+    static qreal columnWidth(qreal width, qreal wordWidth);
+    // The height of a row whose title and about line are set in `column`.
+    static int heightInColumn(const Track& track, qreal column);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -88,7 +102,7 @@ private:
     Layout layOut(qreal width) const;
     void refresh();
     void timeChanged();
-    void setHovered(bool hovered);
+    void animateUnderline(double target);
     void scheduleDots();
     int currentDots() const;
 

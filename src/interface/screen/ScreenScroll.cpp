@@ -1,8 +1,8 @@
 #include "interface/screen/ScreenScroll.h"
 
 #include "interface/screen/ScreenColumn.h"
+#include "interface/screen/ScreenScrollBar.h"
 
-#include <QScrollBar>
 
 ScreenScroll::ScreenScroll(ScreenColumn* column, Indicators indicators, QWidget* parent)
     : QScrollArea(parent)
@@ -10,7 +10,10 @@ ScreenScroll::ScreenScroll(ScreenColumn* column, Indicators indicators, QWidget*
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(indicators == Indicators::Hidden ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // The indicator is drawn over the right margin, so the column keeps its width either way.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (indicators == Indicators::AsNeeded)
+        new ScreenScrollBar(this);
     // The page behind shows through: the screen paints nothing of its own.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);

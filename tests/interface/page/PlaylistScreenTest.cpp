@@ -14,7 +14,7 @@
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
-#include "interface/rowbar/Stage.h"
+#include "interface/page/PageStage.h"
 
 #include <QClipboard>
 #include <QKeyEvent>
@@ -34,31 +34,6 @@ QString text(const std::string& words)
 {
     return QString::fromStdString(words);
 }
-
-// A page of 420 × 840 on a freshly opened playlist.
-class Page {
-public:
-    Page(const std::string& yaml, const std::vector<std::string>& finished)
-    {
-        stage.open(yaml, finished);
-        screen = std::make_unique<PlaylistScreen>(*stage.session->playlist(), *stage.session);
-        screen->resize(420, 840);
-        screen->show();
-        QApplication::processEvents();
-    }
-
-    QScrollBar* scrollBar() const { return screen->scrollArea()->verticalScrollBar(); }
-    int rowCentre(const std::string& id) const
-    {
-        TrackRow* row = screen->row(id);
-        QWidget* content = screen->scrollArea()->widget();
-        return row->mapTo(content, QPoint(0, row->height() / 2)).y() - scrollBar()->value();
-    }
-    int viewportCentre() const { return screen->scrollArea()->viewport()->height() / 2; }
-
-    Stage stage;
-    std::unique_ptr<PlaylistScreen> screen;
-};
 
 const std::string sections = R"(title: Sections and albums
 style:
@@ -236,22 +211,6 @@ TEST(PlaylistScreenTest, CautionAfterAFailedReReadUntilAGoodOne)
     std::ofstream(page.stage.folder + "/list.yaml") << good;
     page.stage.session->reload();
     EXPECT_EQ(title->cautionNote(), nullptr);
-}
-
-std::string longList(const std::vector<std::string>& files)
-{
-    std::string yaml = "title: A long page\nsections:\n  - title: All of it\n    tracks:\n";
-    for (const std::string& file : files)
-        yaml += "      - file: " + file + "\n";
-    return yaml;
-}
-
-std::vector<std::string> numberedFiles(int count)
-{
-    std::vector<std::string> files;
-    for (int i = 0; i < count; ++i)
-        files.push_back("t" + std::to_string(i) + ".wav");
-    return files;
 }
 
 TEST(PlaylistScreenTest, ScrollAwayFlagAfterSixtyTwoPoints)

@@ -133,9 +133,30 @@ TEST_F(TrackRowTest, HoverOnAReadyRowDrawsTheUnderline)
     Pointer::enter(r.get());
     EXPECT_EQ(r->mark(), RowMark::Kind::hoverPlay);
     EXPECT_TRUE(r->showsUnderline());
+    EXPECT_TRUE(waitUntil([&] { return r->underlineDrawn() == 1; }, 5));
     Pointer::leave(r.get());
     EXPECT_FALSE(r->showsUnderline());
     EXPECT_EQ(r->mark(), RowMark::Kind::number);
+    EXPECT_TRUE(waitUntil([&] { return r->underlineDrawn() == 0; }, 5));
+}
+
+TEST_F(TrackRowTest, ARowThatStopsBeingCurrentUnderARestingPointerDrawsTheUnderline)
+{
+    auto r = row(1, 2);
+    stage.player().choose(stage.track(1));
+    Pointer::enter(r.get());
+    EXPECT_EQ(r->mark(), RowMark::Kind::hoverPause);
+    EXPECT_EQ(r->underlineDrawn(), 0);
+
+    // The next track (Ctrl+Right): the hover glyph and the underline come together.
+    stage.player().choose(stage.track(2));
+    EXPECT_EQ(r->mark(), RowMark::Kind::hoverPlay);
+    EXPECT_TRUE(r->showsUnderline());
+    EXPECT_TRUE(waitUntil([&] { return r->underlineDrawn() == 1; }, 5));
+
+    // Current again under the pointer: the swept title, no underline.
+    stage.player().choose(stage.track(1));
+    EXPECT_TRUE(waitUntil([&] { return r->underlineDrawn() == 0; }, 5));
 }
 
 TEST_F(TrackRowTest, ARowNotReadyIgnoresClicksAndHover)
