@@ -2,6 +2,10 @@
 // close), beside the same round trip with a bare Unix-socket echo server, the physical limit
 // of this machine. Prints p50 and p99 in microseconds.
 //
+// Then the cost of a status with its track list on the app's main thread (Control::answer alone,
+// no socket), for playlists of 250 to 20,000 tracks, beside the plain status of the same
+// playlist: the cost per track should not grow with the playlist.
+//
 //   bench/control_round_trip_bench [requests]     (default 10000)
 #include "control/Control.h"
 #include "control/ControlLine.h"
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -94,6 +99,51 @@ Figures whileServing(const std::string& path, int count)
     return figures;
 }
 
+// A playlist of `count` tracks in sections of 50, every other track in an album, so that the
+// descriptions carry what real ones do. The files need not exist.
+std::string writePlaylist(const std::string& folder, int count)
+{
+    const std::string path = folder + "/tracks-" + std::to_string(count) + ".yaml";
+    std::ofstream out(path);
+    out << "title: Bench\nsections:\n";
+    for (int i = 0; i < count; ++i) {
+        if (i % 50 == 0)
+            out << "  - title: Part " << i / 50 + 1 << "\n    tracks:\n";
+        out << "      - file: music/series/track-" << i + 1 << ".m4a\n        title: Track " << i + 1 << "\n"
+            << "        seconds: " << 1800 + i % 97 << ".25\n";
+    }
+    return path;
+}
+
+// Median microseconds of one Control::answer of `line`.
+double answerTime(Session& session, const std::string& line, int rounds)
+{
+    std::vector<double> micros;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = Clock::now();
+        const std::string reply = Control::answer(line, session);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (reply.size() < 40)
+            std::printf("unexpected reply: %s\n", reply.c_str());
+    }
+    std::sort(micros.begin(), micros.end());
+    return micros[micros.size() / 2];
+}
+
+void statusWithTracks(const std::string& folder)
+{
+    std::printf("\nstatus on the main thread (Control::answer, median), plain status as the yardstick\n");
+    std::printf("%8s %14s %16s %16s\n", "tracks", "plain (us)", "with tracks (us)", "per track (us)");
+    for (const int count : {250, 1000, 4000, 20000}) {
+        Session session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>()));
+        session.open(writePlaylist(folder, count));
+        const int rounds = std::max(5, 200000 / count);
+        const double plain = answerTime(session, R"({"command":"status"})", rounds);
+        const double full = answerTime(session, R"({"command":"status","tracks":true})", rounds);
+        std::printf("%8d %14.1f %16.1f %16.3f\n", count, plain, full, (full - plain) / count);
+    }
+}
+
 void print(const char* name, const Figures& figures)
 {
     std::printf("%-44s p50 %8.1f us   p99 %8.1f us%s\n", name, figures.p50, figures.p99,
@@ -138,6 +188,7 @@ int main(int argc, char** argv)
     std::printf("ratio to the echo: p50 %.2fx, p99 %.2fx\n", control.p50 / bare.p50, control.p99 / bare.p99);
 
     server.reset();
+    statusWithTracks(folder);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

@@ -1,7 +1,9 @@
 // Figures of the MCP mode as an agent host meets them:
 //  - start-up: from starting `dorvale-player --mcp` to its reply to `initialize`;
 //  - a tools/call get_status round trip through --mcp to a running control server (a stand-in
-//    for the app, answering with a status object of a 40-track playlist).
+//    for the app, answering with the status object of a 40- and a 1000-track playlist), with
+//    the track list and, as its yardstick, without. What the app itself spends on the status
+//    is measured by control_round_trip_bench.
 //
 //   bench/mcp_bench [path/to/dorvale-player] [round trips]
 
@@ -88,35 +90,40 @@ Child start(const std::string& program)
     return child;
 }
 
-nlohmann::json statusOfAPlaylist()
+nlohmann::json statusOfAPlaylist(int count, bool withTracks)
 {
     nlohmann::json tracks = nlohmann::json::array();
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= count; ++i)
         tracks.push_back({{"title", "Track " + std::to_string(i)}, {"file", "/home/someone/Music/series/track-" + std::to_string(i) + ".m4a"},
                           {"ready", true}, {"heard", i < 12}, {"number", i}, {"section", "Part one"}, {"seconds", 1834.2}});
-    return {{"playlist", {{"open", true}, {"path", "/home/someone/Music/series.yaml"}, {"title", "The series"}, {"track_count", 40},
-                          {"warnings", nlohmann::json::array()}, {"tracks_not_ready", nlohmann::json::array()}, {"plays_next_track", true}}},
-            {"playback", {{"speed", 1.25}, {"state", "playing"}, {"position", 612.3}, {"track", tracks[11]}}},
-            {"tracks", tracks}};
+    nlohmann::json status = {
+        {"playlist", {{"open", true}, {"path", "/home/someone/Music/series.yaml"}, {"title", "The series"}, {"track_count", count},
+                      {"warnings", nlohmann::json::array()}, {"tracks_not_ready", nlohmann::json::array()}, {"plays_next_track", true}}},
+        {"playback", {{"speed", 1.25}, {"state", "playing"}, {"position", 612.3}, {"track", tracks[11]}}}};
+    if (withTracks)
+        status["tracks"] = tracks;
+    return status;
 }
 
-// A stand-in for the app's control server, answering every request with the status.
+// A stand-in for the app's control server, answering a request for the track list with the
+// status of a playlist of `count` tracks and every other request with that status without them.
 class Server {
 public:
-    explicit Server(const std::string& path)
+    Server(const std::string& path, int count)
     {
         m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un record = ControlLine::address(path);
         if (::bind(m_listening, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0 || ::listen(m_listening, 16) != 0)
             std::exit(1);
-        m_reply = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist()}});
+        m_withTracks = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist(count, true)}});
+        m_plain = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist(count, false)}});
         m_thread = std::thread([this] {
             for (;;) {
                 const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
                 if (connection < 0)
                     return;
-                if (ControlLine::readLine(connection))
-                    ControlLine::writeLine(m_reply, connection);
+                if (const auto request = ControlLine::readLine(connection))
+                    ControlLine::writeLine(request->find(R"("tracks":true)") != std::string::npos ? m_withTracks : m_plain, connection);
                 ::close(connection);
             }
         });
@@ -130,7 +137,8 @@ public:
 
 private:
     int m_listening = -1;
-    std::string m_reply;
+    std::string m_withTracks;
+    std::string m_plain;
     std::thread m_thread;
 };
 
@@ -174,28 +182,35 @@ int main(int argc, char** argv)
     }
     report("start-up of --mcp to its initialize reply", startUps);
 
-    {
-        Server server(home + "/control.sock");
+    // The plain get_status is the yardstick of the one with the track list.
+    for (const int count : {40, 1000}) {
+        Server server(home + "/control.sock", count);
         Child child = start(program);
         child.send(initialize);
         std::string line;
         child.readLine(line);
-        const std::string call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_status","arguments":{}}})";
-        for (int i = 0; i < 50; ++i) {
-            child.send(call);
-            child.readLine(line);
+        for (const bool withTracks : {false, true}) {
+            const std::string call = std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_status","arguments":{"include_tracks":)")
+                + (withTracks ? "true" : "false") + "}}}";
+            for (int i = 0; i < 50; ++i) {
+                child.send(call);
+                child.readLine(line);
+            }
+            std::vector<double> trips;
+            const int rounds = withTracks ? roundTrips * 40 / count : roundTrips;
+            for (int i = 0; i < std::max(rounds, 100); ++i) {
+                const auto started = Clock::now();
+                child.send(call);
+                if (!child.readLine(line))
+                    return 1;
+                trips.push_back(since(started));
+            }
+            const std::string what = "get_status round trip, " + std::to_string(count) + (withTracks ? " tracks listed" : " tracks, no list");
+            report(what.c_str(), trips);
+            std::printf("  (response line of %zu bytes)\n", line.size());
         }
-        std::vector<double> trips;
-        for (int i = 0; i < roundTrips; ++i) {
-            const auto started = Clock::now();
-            child.send(call);
-            if (!child.readLine(line))
-                return 1;
-            trips.push_back(since(started));
-        }
-        report("tools/call get_status round trip (40 tracks)", trips);
-        std::printf("(response line of %zu bytes)\n", line.size());
         child.finish();
+        ::unlink((home + "/control.sock").c_str());
     }
     std::filesystem::remove_all(home);
     return 0;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using nlohmann::json;
@@ -175,7 +177,27 @@ const Track& find(const json& reference, const std::vector<Track>& tracks)
     throw Refusal{std::to_string(matches.size()) + " tracks are called " + inQuotes(text) + ". Use a number: " + labels + "."};
 }
 
-json describe(const Track& track, const std::vector<Track>& tracks, const Session& session)
+// A track's number: the 1-based position of the first track of the list with its source key.
+std::optional<std::size_t> numberOf(const Track& track, const std::vector<Track>& tracks)
+{
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].sourceKey() == track.sourceKey())
+            return i + 1;
+    return std::nullopt;
+}
+
+// The numbers of every source key at once, so that numbering the whole list costs the same per
+// track however long the playlist.
+std::unordered_map<std::string_view, std::size_t> numbersOf(const std::vector<Track>& tracks)
+{
+    std::unordered_map<std::string_view, std::size_t> numbers;
+    numbers.reserve(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        numbers.try_emplace(tracks[i].sourceKey(), i + 1);
+    return numbers;
+}
+
+json describe(const Track& track, std::optional<std::size_t> number, const Session& session)
 {
     const Player& player = session.player();
     json description = {
@@ -184,12 +206,8 @@ json describe(const Track& track, const std::vector<Track>& tracks, const Sessio
         {"ready", !session.missing().contains(track.sourceKey())},
         {"heard", player.isHeard(track)},
     };
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        if (tracks[i].sourceKey() == track.sourceKey()) {
-            description["number"] = i + 1;
-            break;
-        }
-    }
+    if (number)
+        description["number"] = *number;
     if (track.about)
         description["about"] = *track.about;
     if (track.section)
@@ -197,15 +215,10 @@ json describe(const Track& track, const std::vector<Track>& tracks, const Sessio
     if (track.album)
         description["album"] = *track.album;
     if (const std::optional<double> seconds = player.length(track))
-        description["seconds"] = tenths(*seconds);
+        description["seconds"] = JsonText::number(tenths(*seconds));
     if (const double progress = player.progress(track); progress > 0)
-        description["position"] = tenths(progress);
+        description["position"] = JsonText::number(tenths(progress));
     return description;
-}
-
-std::vector<Track> heldTracks(const Session& session)
-{
-    return session.playlist() ? session.playlist()->tracks() : std::vector<Track>();
 }
 
 void refuseOnFailure(const Session& session)
@@ -248,7 +261,7 @@ void perform(const std::string& command, const json& request, Session& session)
         return;
     }
     if (command == "change_track") {
-        const std::vector<Track> tracks = heldTracks(session);
+        const std::vector<Track>& tracks = session.tracks();
         const Track& track = find(member(request, "track"), tracks);
         if (!track.isFinished())
             throw Refusal{"The file for " + inQuotes(track.title) + " is not there yet: " + track.sourceKey()};
@@ -295,7 +308,7 @@ std::string refusal(const std::string& message)
 
 json status(const Session& session, bool withTracks)
 {
-    const std::vector<Track> tracks = heldTracks(session);
+    const std::vector<Track>& tracks = session.tracks();
     const std::optional<Playlist>& playlist = session.playlist();
 
     json held = {
@@ -322,19 +335,21 @@ json status(const Session& session, bool withTracks)
         : !player.current()                       ? "stopped"
                                                   : "paused";
     json playback = {
-        {"speed", static_cast<double>(player.speed())},
+        {"speed", JsonText::number(static_cast<double>(player.speed()))},
         {"state", state},
     };
     if (player.current()) {
-        playback["track"] = describe(*player.current(), tracks, session);
-        playback["position"] = tenths(player.time());
+        playback["track"] = describe(*player.current(), numberOf(*player.current(), tracks), session);
+        playback["position"] = JsonText::number(tenths(player.time()));
     }
 
     json result = {{"playlist", std::move(held)}, {"playback", std::move(playback)}};
     if (withTracks) {
+        const auto numbers = numbersOf(tracks);
         json list = json::array();
+        list.get_ref<json::array_t&>().reserve(tracks.size());
         for (const Track& track : tracks)
-            list.push_back(describe(track, tracks, session));
+            list.push_back(describe(track, numbers.at(track.sourceKey()), session));
         result["tracks"] = std::move(list);
     }
     return result;

@@ -77,7 +77,7 @@ nlohmann::json ask(const nlohmann::json& request)
     if (!replyLine)
         throw Refusal{"Dorvale Player did not answer."};
 
-    const std::optional<nlohmann::json> reply = JsonText::read(*replyLine);
+    std::optional<nlohmann::json> reply = JsonText::read(*replyLine);
     if (!reply)
         throw std::runtime_error("the reply of Dorvale Player could not be read as JSON.");
     if (!reply->is_object())
@@ -86,7 +86,7 @@ nlohmann::json ask(const nlohmann::json& request)
     const auto ok = reply->find("ok");
     const auto status = reply->find("status");
     if (ok != reply->end() && ok->is_boolean() && ok->get<bool>() && status != reply->end() && status->is_object())
-        return *status;
+        return std::move(*status);
     const auto error = reply->find("error");
     if (error != reply->end() && error->is_string())
         throw Refusal{error->get<std::string>()};

@@ -65,9 +65,9 @@ void send(const Json& value)
     }
 }
 
-Json toolResult(const std::string& text, bool isError)
+Json toolResult(std::string text, bool isError)
 {
-    return Json{{"content", Json::array({Json{{"type", "text"}, {"text", text}}})}, {"isError", isError}};
+    return Json{{"content", Json::array({Json{{"type", "text"}, {"text", std::move(text)}}})}, {"isError", isError}};
 }
 
 Json call(const std::string& name, const Json& arguments)

@@ -1,10 +1,18 @@
 #include "platform/JsonText.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace JsonText {
 
 namespace {
+
+bool isWholeInRange(double number)
+{
+    return number == std::trunc(number) && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+}
 
 // Doubles that hold a whole number within the range of a 64-bit integer are written as that
 // integer; nlohmann/json would write "1.0".
@@ -16,7 +24,7 @@ void settleNumbers(Json& value)
         const double number = value.template get<double>();
         if (!std::isfinite(number))
             throw Failure("A number that is not finite cannot be written as JSON.");
-        if (number == std::trunc(number) && number >= -9223372036854775808.0 && number < 9223372036854775808.0)
+        if (isWholeInRange(number))
             value = static_cast<std::int64_t>(number);
         break;
     }
@@ -30,13 +38,84 @@ void settleNumbers(Json& value)
     }
 }
 
+// Whether the value is written as it stands: no double in it that `settleNumbers` would change.
+// Values made with `number()` are; looking costs far less than copying a large value to settle.
+template <typename Json>
+bool isSettled(const Json& value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::number_float: {
+        const double number = value.template get<double>();
+        if (!std::isfinite(number))
+            throw Failure("A number that is not finite cannot be written as JSON.");
+        return !isWholeInRange(number);
+    }
+    case nlohmann::json::value_t::object:
+    case nlohmann::json::value_t::array:
+        for (const auto& element : value)
+            if (!isSettled(element))
+                return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Writes the value through `output`, settling a copy only when the value needs it.
+template <typename Json>
+void write(const Json& value, int indent, const nlohmann::detail::output_adapter_t<char>& output)
+{
+    nlohmann::detail::serializer<Json> serializer(output, ' ', nlohmann::json::error_handler_t::replace);
+    const bool pretty = indent >= 0;
+    const auto step = static_cast<unsigned int>(pretty ? indent : 0);
+    if (isSettled(value)) {
+        serializer.dump(value, pretty, false, step);
+    } else {
+        Json settled = value;
+        settleNumbers(settled);
+        serializer.dump(settled, pretty, false, step);
+    }
+}
+
 template <typename Json>
 std::string write(const Json& value, int indent)
 {
-    Json settled = value;
-    settleNumbers(settled);
-    return settled.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text;
+    write(value, indent, std::make_shared<nlohmann::detail::output_string_adapter<char>>(text));
+    return text;
 }
+
+// The writer's output with every "/" written "\/". A "/" can only stand inside a string in JSON
+// text, so escaping every one on the way out is exact, and spares a second pass over the text.
+class EscapingSlashes final : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit EscapingSlashes(std::string& text) : m_text(text) { }
+
+    void write_character(char c) override
+    {
+        if (c == '/')
+            m_text.push_back('\\');
+        m_text.push_back(c);
+    }
+
+    void write_characters(const char* characters, std::size_t length) override
+    {
+        const char* end = characters + length;
+        while (characters != end) {
+            const auto* slash = static_cast<const char*>(std::memchr(characters, '/', static_cast<std::size_t>(end - characters)));
+            if (!slash) {
+                m_text.append(characters, end);
+                return;
+            }
+            m_text.append(characters, slash);
+            m_text.append("\\/", 2);
+            characters = slash + 1;
+        }
+    }
+
+private:
+    std::string& m_text;
+};
 
 // Nesting deeper than the limit is refused before parsing, so that neither the parser nor the
 // recursive walks over a value can run out of stack on a hostile request.
@@ -80,16 +159,18 @@ std::optional<Json> readAs(std::string_view text)
 
 std::string controlReply(const nlohmann::json& value)
 {
-    const std::string plain = write(value, -1);
-    // A "/" can only stand inside a string in JSON text, so escaping every one is exact.
-    std::string escaped;
-    escaped.reserve(plain.size() + 8);
-    for (const char c : plain) {
-        if (c == '/')
-            escaped.push_back('\\');
-        escaped.push_back(c);
-    }
-    return escaped;
+    std::string text;
+    write(value, -1, std::make_shared<EscapingSlashes>(text));
+    return text;
+}
+
+nlohmann::json number(double value)
+{
+    if (!std::isfinite(value))
+        throw Failure("A number that is not finite cannot be written as JSON.");
+    if (isWholeInRange(value))
+        return static_cast<std::int64_t>(value);
+    return value;
 }
 
 std::string indented(const nlohmann::json& value)

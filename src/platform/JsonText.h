@@ -22,6 +22,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A double as the writers write it, settled now: a whole number within the range of a 64-bit
+// integer becomes that integer. Values built from these are written without being copied first
+// (any other value is settled on a copy when written). Throws `Failure` when not finite.
+nlohmann::json number(double value);
+
 // A control reply: compact, keys sorted, every "/" written "\/".
 std::string controlReply(const nlohmann::json& value);
 

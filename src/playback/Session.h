@@ -53,6 +53,8 @@ public:
     // The playlist last read successfully from `url`; none before that and right after another
     // file is opened.
     const std::optional<Playlist>& playlist() const { return m_playlist; }
+    // The tracks of `playlist` in play order; empty without one.
+    const std::vector<Track>& tracks() const { return m_tracks; }
     // Why the last read of `url` failed; none after a read that succeeded.
     const std::optional<PlaylistReader::Failure>& failure() const { return m_failure; }
     // Source keys of the playlist's tracks that are not finished recordings yet.

@@ -355,6 +355,20 @@ TEST_F(ControlTest, TitlesComeBeforeFileNamesAndLabelsFallBackToTheTitle)
     EXPECT_EQ(status(R"({"command":"change_track","track":"z.mp3"})")["playback"]["track"]["number"], 1);
 }
 
+TEST_F(ControlTest, ATrackListedTwiceHasTheNumberOfItsFirstPlace)
+{
+    for (const char* name : {"a.mp3", "b.mp3"})
+        PlayerTestSupport::writeFile(path(name));
+    write("twice.yaml", "- a.mp3\n- b.mp3\n- a.mp3\n- b.mp3\n- a.mp3\n");
+    ask(R"({"command":"open","path":")" + path("twice.yaml") + "\"}");
+    const json listed = status();
+    json numbers = json::array();
+    for (const json& track : listed["tracks"])
+        numbers.push_back(track["number"]);
+    EXPECT_EQ(numbers, json::array({1, 2, 1, 2, 1}));
+    EXPECT_EQ(status(R"({"command":"change_track","track":5})")["playback"]["track"]["number"], 1);
+}
+
 TEST_F(ControlTest, OpenFailuresAndReloads)
 {
     // A path that is no file: the open is refused with the session's failure, the status shows it.

@@ -45,6 +45,39 @@ TEST(JsonText, NumbersAreWrittenAsTheJsonWriterOfTheAppDoes)
     EXPECT_EQ(JsonText::compact(json{{"n", 42}, {"u", 7u}}), R"({"n":42,"u":7})");
 }
 
+// A number settled where it is made is written exactly as the writers settle a plain double.
+TEST(JsonText, NumbersSettledWhenMadeAreWrittenTheSame)
+{
+    for (const double number : {1.0, -3.0, 0.0, -0.0, 0.5, 12.3, static_cast<double>(1.1f), 1e15, 9223372036854775807.0,
+                                -9223372036854775808.0, 1e308, -1e308, 4503599627370497.0}) {
+        const json made = {{"n", JsonText::number(number)}, {"list", json::array({JsonText::number(number)})}};
+        const json plain = {{"n", number}, {"list", json::array({number})}};
+        EXPECT_EQ(JsonText::controlReply(made), JsonText::controlReply(plain)) << number;
+        EXPECT_EQ(JsonText::indented(made), JsonText::indented(plain)) << number;
+    }
+    EXPECT_TRUE(JsonText::number(2.0).is_number_integer());
+    EXPECT_TRUE(JsonText::number(2.5).is_number_float());
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(JsonText::number(bad), JsonText::Failure);
+}
+
+// Slashes are escaped wherever they fall in a long text: at its ends, side by side, and across
+// the pieces in which the writer hands the text on.
+TEST(JsonText, ControlReplyEscapesEverySlashOfALongText)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += (i % 7 == 0 || i % 511 == 0 || i % 512 == 0) ? '/' : static_cast<char>('a' + i % 26);
+    text = "/" + text + "//\"\u00e9/";
+    std::string expected;
+    for (const char c : json::array({text}).dump()) {
+        if (c == '/')
+            expected += '\\';
+        expected += c;
+    }
+    EXPECT_EQ(JsonText::controlReply(json::array({text})), expected);
+}
+
 TEST(JsonText, NonFiniteNumbersAreAWritingFailure)
 {
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
