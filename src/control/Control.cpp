@@ -63,6 +63,20 @@ std::string inQuotes(const std::string& text)
     return "\"" + text + "\"";
 }
 
+// What a refusal quotes of the client's own words: a line may hold a megabyte, a sentence
+// should not. A longer text is cut, at a character's start, and ends in an ellipsis.
+constexpr std::size_t longestQuote = 64;
+
+std::string cut(const std::string& text)
+{
+    if (text.size() <= longestQuote)
+        return text;
+    std::size_t end = longestQuote;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "…";
+}
+
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
@@ -168,7 +182,7 @@ const Track& find(const json& reference, const std::vector<Track>& tracks)
                 matches.push_back(i);
     }
     if (matches.empty())
-        throw Refusal{"No track is called " + inQuotes(text) + "."};
+        throw Refusal{"No track is called " + inQuotes(cut(text)) + "."};
     if (matches.size() == 1)
         return tracks[matches.front()];
     std::string labels;
@@ -296,14 +310,14 @@ void perform(const std::string& command, const json& request, Session& session)
         player.setSpeed(static_cast<float>(value));
         return;
     }
-    throw Refusal{"The app does not know the request " + inQuotes(command) + "."};
+    throw Refusal{"The app does not know the request " + inQuotes(cut(command)) + "."};
+}
+
 }
 
 std::string refusal(const std::string& message)
 {
     return JsonText::controlReply(json{{"ok", false}, {"error", message}});
-}
-
 }
 
 json status(const Session& session, bool withTracks)

@@ -24,6 +24,9 @@ std::string answer(std::string_view request);
 // The same against the given session.
 std::string answer(std::string_view request, Session& session);
 
+// The reply that refuses a request with the given sentence.
+std::string refusal(const std::string& message);
+
 // The status object: the open playlist and playback, and with `withTracks` every track of the
 // playlist held.
 nlohmann::json status(const Session& session, bool withTracks);

@@ -40,21 +40,28 @@ sockaddr_un address(const std::string& path)
 
 std::optional<std::string> readLine(int descriptor)
 {
+    return readLine(descriptor, std::string().max_size()).line;
+}
+
+LimitedLine readLine(int descriptor, std::size_t limit)
+{
     std::vector<char> buffer(chunkSize);
     ssize_t count = readSome(descriptor, buffer.data(), buffer.size());
     if (count <= 0)
-        return std::nullopt;
+        return {};
     std::string collected;
     while (count > 0) {
         const char* begin = buffer.data();
         const char* end = begin + count;
         const char* newline = std::find(begin, end, '\n');
+        if (static_cast<std::size_t>(newline - begin) > limit - collected.size())
+            return {std::nullopt, true};
         collected.append(begin, newline);
         if (newline != end)
-            return collected;
+            return {std::move(collected), false};
         count = readSome(descriptor, buffer.data(), buffer.size());
     }
-    return collected;
+    return {std::move(collected), false};
 }
 
 bool writeLine(std::string_view bytes, int descriptor)
@@ -138,7 +145,7 @@ std::optional<std::string> ask(const std::string& path, std::string_view request
     Connection connection = connect(path, receiveTimeout);
     if (!connection.isConnected() || !writeLine(request, connection.descriptor()))
         return std::nullopt;
-    return readLine(connection.descriptor());
+    return readLine(connection.descriptor(), replyLimit).line;
 }
 
 }

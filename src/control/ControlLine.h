@@ -3,6 +3,7 @@
 #include <sys/un.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,29 @@ namespace ControlLine {
 // `connect` the whole record's size whatever the path's length.
 sockaddr_un address(const std::string& path);
 
+// The longest request line the app reads: far above any real request (the longest, an "open"
+// with a path of at most 4096 bytes, stays under 5 KiB), and small enough that no client can
+// make the app hold much memory.
+constexpr std::size_t requestLimit = std::size_t(1) << 20;  // 1 MiB
+// The longest reply line a client reads: room for the status of a 100,000-track playlist with
+// its track list (about 300 bytes a track).
+constexpr std::size_t replyLimit = std::size_t(64) << 20;  // 64 MiB
+
 // Reads one line, in chunks of 64 KiB, up to the first newline (which is not returned; whatever
 // follows it is dropped). No line when the peer sent nothing before ending its output, or the
 // first read failed or timed out; a line that ended without its newline (end of input, an error
-// or the receive time-out after some bytes) is returned as it came. No length limit of its own.
+// or the receive time-out after some bytes) is returned as it came. No length limit of its own:
+// use it only where the peer is trusted to be brief.
 std::optional<std::string> readLine(int descriptor);
+
+// What a read with a limit came to: the line or no line, as `readLine` gives them, or, when more
+// than `limit` bytes came before a newline, neither: reading stopped there and the bytes read
+// are dropped.
+struct LimitedLine {
+    std::optional<std::string> line;
+    bool isTooLong = false;
+};
+LimitedLine readLine(int descriptor, std::size_t limit);
 
 // Writes the bytes and one newline. Never raises SIGPIPE: a vanished peer makes it fail.
 // True when every byte, the newline included, was written.
@@ -61,7 +80,8 @@ private:
 Connection connect(const std::string& path, std::chrono::milliseconds receiveTimeout);
 
 // One whole exchange: connect, write the request line, read the reply line, close. No reply when
-// nothing of this user listens there, the request could not be written or no line came back.
+// nothing of this user listens there, the request could not be written, no line came back or it
+// was longer than `replyLimit`.
 std::optional<std::string> ask(const std::string& path, std::string_view request,
                                std::chrono::milliseconds receiveTimeout);
 

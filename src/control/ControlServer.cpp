@@ -1,5 +1,6 @@
 #include "control/ControlServer.h"
 
+#include "control/Control.h"
 #include "control/ControlLine.h"
 #include "control/ControlSocket.h"
 #include "platform/JsonText.h"
@@ -35,6 +36,8 @@ struct ControlServer::Shared {
 };
 
 namespace {
+
+const std::string tooLong = "The request is too long: a request line holds at most 1 MiB (1048576 bytes).";
 
 bool isObject(const std::optional<nlohmann::json>& value)
 {
@@ -104,6 +107,7 @@ ControlServer::~ControlServer()
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopping = true;
+        m_shared->changed.notify_all();
         for (const int descriptor : m_shared->connections)
             ::shutdown(descriptor, SHUT_RDWR);
     }
@@ -139,7 +143,13 @@ void ControlServer::work(const std::shared_ptr<Shared>& shared)
 {
     for (;;) {
         {
-            std::lock_guard lock(shared->mutex);
+            // Connections beyond the bound wait in the listening backlog (and, once it is full,
+            // their clients wait in connect), so the app never runs short of descriptors for
+            // its own files.
+            std::unique_lock lock(shared->mutex);
+            shared->changed.wait(lock, [&] {
+                return shared->stopping || shared->connections.size() + shared->accepting < maximumConnections;
+            });
             if (shared->stopping)
                 break;
             ++shared->accepting;
@@ -156,7 +166,7 @@ void ControlServer::work(const std::shared_ptr<Shared>& shared)
             }
             if (descriptor >= 0) {
                 shared->connections.insert(descriptor);
-                if (shared->accepting == 0)
+                if (shared->accepting == 0 && shared->connections.size() < maximumConnections)
                     startThread(shared);
             }
         }
@@ -182,7 +192,11 @@ void ControlServer::serve(const std::shared_ptr<Shared>& shared, int descriptor)
     if (ControlLine::peerUser(descriptor) == ::geteuid()) {
         setTimeOut(descriptor, SO_RCVTIMEO, idleSeconds);
         setTimeOut(descriptor, SO_SNDTIMEO, idleSeconds);
-        if (const std::optional<std::string> request = ControlLine::readLine(descriptor)) {
+        const ControlLine::LimitedLine read = ControlLine::readLine(descriptor, ControlLine::requestLimit);
+        if (read.isTooLong) {
+            // Nothing more is read: the client is told why and the connection closed.
+            ControlLine::writeLine(Control::refusal(tooLong), descriptor);
+        } else if (const std::optional<std::string>& request = read.line) {
             auto reply = std::make_shared<std::promise<std::string>>();
             std::future<std::string> replied = reply->get_future();
             bool asked = false;
@@ -209,6 +223,7 @@ void ControlServer::serve(const std::shared_ptr<Shared>& shared, int descriptor)
     std::lock_guard lock(shared->mutex);
     shared->connections.erase(descriptor);
     ::close(descriptor);
+    shared->changed.notify_all();
 }
 
 bool ControlServer::isAnswering(const std::string& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@ class QObject;
 // client that never sends its line holds up nobody else. Only the answering function runs on
 // the thread that started the server (the app's main thread, which must run a Qt event loop),
 // one request at a time.
+//
+// At most `maximumConnections` connections are served at once. A request line longer than
+// `ControlLine::requestLimit` is not read to its end: the client gets a refusal naming the
+// limit, and the connection is closed.
 //
 // Peers of another user are closed without a reply. A socket left behind by an earlier run is
 // replaced; one on which another instance still listens is left alone.
@@ -65,6 +70,9 @@ public:
     static constexpr int backlog = 16;
     // How many idle threads wait in accept() at most; more end once their connection is served.
     static constexpr int spareThreads = 2;
+    // How many connections are served at once (a thread and a descriptor each); the rest wait
+    // in the backlog until one ends.
+    static constexpr std::size_t maximumConnections = 64;
 
 private:
     struct Shared;

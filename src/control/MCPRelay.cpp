@@ -73,11 +73,13 @@ nlohmann::json ask(const nlohmann::json& request)
 
     if (!ControlLine::writeLine(line, connection.descriptor()))
         throw Refusal{"Dorvale Player did not answer."};
-    const std::optional<std::string> replyLine = ControlLine::readLine(connection.descriptor());
-    if (!replyLine)
+    const ControlLine::LimitedLine replyLine = ControlLine::readLine(connection.descriptor(), ControlLine::replyLimit);
+    if (replyLine.isTooLong)
+        throw Refusal{"Dorvale Player's reply was longer than 64 MiB, more than any status; it was not read."};
+    if (!replyLine.line)
         throw Refusal{"Dorvale Player did not answer."};
 
-    std::optional<nlohmann::json> reply = JsonText::read(*replyLine);
+    std::optional<nlohmann::json> reply = JsonText::read(*replyLine.line);
     if (!reply)
         throw std::runtime_error("the reply of Dorvale Player could not be read as JSON.");
     if (!reply->is_object())

@@ -11,7 +11,8 @@ namespace MCPServer {
 // user's own), it starts none and says why ("Dorvale Player cannot be reached: the control
 // socket ... could not be made (...)."), and while an app it started still runs it starts no
 // other ("Dorvale Player is running but does not answer on ..."). Throws `Refusal` ("Dorvale
-// Player did not start.", "... did not answer.", "... refused that." or the app's own refusal)
+// Player did not start.", "... did not answer.", "... refused that.", a reply over
+// `ControlLine::replyLimit`, or the app's own refusal)
 // or, for a reply that is not JSON, a std::runtime_error with a plain sentence.
 nlohmann::json ask(const nlohmann::json& request);
 

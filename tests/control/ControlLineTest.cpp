@@ -95,6 +95,39 @@ TEST(ControlLine, ReadsOneLine)
     }
 }
 
+TEST(ControlLine, ALimitedReadStopsPastItsLimit)
+{
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::size_t limit;
+        std::optional<std::string> line;
+        bool isTooLong;
+    };
+    const std::string chunkAndMore(65536 + 10, 'c');
+    const Case cases[] = {
+        {"a line of the limit", "0123456789\n", 10, "0123456789", false},
+        {"one byte over", "0123456789a\n", 10, std::nullopt, true},
+        {"the limit without a newline", "0123456789", 10, "0123456789", false},
+        {"over it without a newline", "0123456789a", 10, std::nullopt, true},
+        {"only what comes before the newline counts", "0123456789\nabcdef", 10, "0123456789", false},
+        {"nothing", "", 10, std::nullopt, false},
+        {"over it in a later chunk", chunkAndMore + "\n", 65536 + 9, std::nullopt, true},
+        {"at it in a later chunk", chunkAndMore + "\n", 65536 + 10, chunkAndMore, false},
+    };
+    for (const Case& c : cases) {
+        SocketPair pair;
+        std::thread writer([&] {
+            pair.send(c.sent);
+            ::shutdown(pair.far, SHUT_WR);
+        });
+        const ControlLine::LimitedLine read = ControlLine::readLine(pair.near, c.limit);
+        writer.join();
+        EXPECT_EQ(read.line, c.line) << c.name;
+        EXPECT_EQ(read.isTooLong, c.isTooLong) << c.name;
+    }
+}
+
 TEST(ControlLine, ReadsALineLongerThanOneChunkWhole)
 {
     SocketPair pair;

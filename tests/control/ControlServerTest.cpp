@@ -66,6 +66,34 @@ protected:
         return got;
     }
 
+    // Sends `size` bytes of a request (ending in a newline when asked) for as long as the
+    // server takes them, then reads until it closes: how many bytes it took, and its reply.
+    struct Streamed {
+        std::size_t sent = 0;
+        std::string reply;
+    };
+    static Streamed stream(const std::string& path, std::size_t size, bool newline)
+    {
+        Streamed streamed;
+        ControlLine::Connection connection = ControlLine::connect(path, 20s);
+        if (!connection.isConnected())
+            return streamed;
+        std::string chunk(65536, 'x');
+        while (streamed.sent < size) {
+            const std::size_t length = std::min(chunk.size(), size - streamed.sent);
+            if (newline && streamed.sent + length == size)
+                chunk[length - 1] = '\n';
+            const ssize_t n = ::send(connection.descriptor(), chunk.data(), length, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            streamed.sent += static_cast<std::size_t>(n);
+        }
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(connection.descriptor(), buffer, sizeof buffer, 0)) > 0;)
+            streamed.reply.append(buffer, n);
+        return streamed;
+    }
+
     ScratchFolder folder;
     std::string path;
     std::unique_ptr<ControlServer> server;
@@ -316,6 +344,88 @@ TEST(ControlServer, TheAppsServerSaysWhyItCannotStart)
     EXPECT_EQ(said[0].type, QtWarningMsg);
     EXPECT_EQ(said[0].text, "Agents cannot reach this app: the control socket " + (folder / "home/control.sock")
                                 + " could not be made (Is a directory).");
+}
+
+// A client cannot make the app hold more than about one request line's limit: past it the
+// server stops reading, says why, and closes.
+TEST_F(ServerTest, ARequestLineOverItsLimitIsRefusedUnread)
+{
+    const std::size_t limit = ControlLine::requestLimit;
+    const std::string refused = R"({"error":"The request is too long: a request line holds at most 1 MiB (1048576 bytes).","ok":false})" "\n";
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool newline;
+    };
+    const Case cases[] = {
+        {"one byte over", limit + 2, true},
+        {"a line of 100 MB", 100'000'000, true},
+        {"an endless line (400 MB offered)", 400'000'000, false},
+    };
+    for (const Case& c : cases) {
+        const Streamed streamed = whileServing([&] { return stream(path, c.size, c.newline); });
+        EXPECT_EQ(streamed.reply, refused) << c.name;
+        // What the server read, and what the socket buffers held when it closed.
+        EXPECT_LT(streamed.sent, limit + (16u << 20)) << c.name;
+    }
+    EXPECT_EQ(answered, 0);
+
+    // A line of the limit itself is read whole and answered.
+    const std::string longest(limit, 'r');
+    const std::string reply = whileServing([&] { return exchangeRaw(path, longest + "\n", false); });
+    EXPECT_EQ(reply, "{\"got\":\"" + longest + "\"}\n");
+}
+
+// However many clients connect and say nothing, the app serves a bounded number at once and
+// keeps descriptors for its own files; the rest wait until there is room.
+TEST_F(ServerTest, ServesABoundedNumberOfConnectionsAtOnce)
+{
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+    };
+    const auto before = openDescriptors();
+    constexpr int idle = 300;
+    const sockaddr_un record = ControlLine::address(path);
+
+    // The idle clients live in a child process, so that only the server's descriptors are
+    // counted here. For three seconds it opens what it can (a connect finds the backlog full
+    // until the server accepts), holds it until told, and exits.
+    int toldToEnd[2];
+    ASSERT_EQ(::pipe(toldToEnd), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toldToEnd[1]);
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const time_t end = now.tv_sec + 3;
+        for (int opened = 0; opened < idle && now.tv_sec < end; ::clock_gettime(CLOCK_MONOTONIC, &now)) {
+            const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (descriptor < 0)
+                break;
+            if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&record), sizeof record) == 0) {
+                ++opened;
+            } else {
+                ::close(descriptor);
+                const timespec pause{0, 1'000'000};
+                ::nanosleep(&pause, nullptr);
+            }
+        }
+        char byte;
+        (void)!::read(toldToEnd[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(toldToEnd[0]);
+
+    const std::size_t bound = ControlServer::maximumConnections;
+    EXPECT_TRUE(spinUntil([&] { return openDescriptors() - before >= static_cast<long>(bound); }, 20s));
+    spinUntil([] { return false; }, 500ms);
+    EXPECT_LE(openDescriptors() - before, static_cast<long>(bound) + 1);
+
+    ::close(toldToEnd[1]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "after", 20s); }), "{\"got\":\"after\"}");
+    EXPECT_TRUE(spinUntil([&] { return openDescriptors() <= before + 3; }, 20s));
 }
 
 }

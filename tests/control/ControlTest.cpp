@@ -143,6 +143,22 @@ TEST_F(ControlTest, RefusesCommandsItDoesNotKnow)
     EXPECT_EQ(ask(R"({"command":"Play"})"), R"({"error":"The app does not know the request \"Play\".","ok":false})");
     EXPECT_EQ(ask(R"({"command":""})"), R"({"error":"The app does not know the request \"\".","ok":false})");
     EXPECT_EQ(ask(R"({"command":"a/b"})"), R"({"error":"The app does not know the request \"a\/b\".","ok":false})");
+
+    // The client's own words are quoted back only in part, cut where a character begins.
+    struct Case {
+        std::string words;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {std::string(64, 'a'), std::string(64, 'a')},
+        {std::string(65, 'a'), std::string(64, 'a') + "…"},
+        {std::string(63, 'a') + "é" + std::string(1'000'000, 'b'), std::string(63, 'a') + "…"},
+    };
+    openTestSet();
+    for (const Case& c : cases) {
+        EXPECT_EQ(ask(json{{"command", c.words}}.dump()), refusal("The app does not know the request \"" + c.quoted + "\"."));
+        EXPECT_EQ(ask(json{{"command", "change_track"}, {"track", c.words}}.dump()), refusal("No track is called \"" + c.quoted + "\"."));
+    }
 }
 
 TEST_F(ControlTest, RefusalsWithNothingOpen)

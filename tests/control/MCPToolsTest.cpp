@@ -177,6 +177,27 @@ TEST_F(MCPTools, PassesTheAppsRefusalsAndBadRepliesOnAsSentences)
     }
 }
 
+// The app's reply is read up to a limit that holds the status of any real playlist; past it the
+// MCP mode stops reading rather than hold whatever a broken or hostile server sends.
+TEST_F(MCPTools, ReadsTheAppsReplyUpToItsLimit)
+{
+    const std::string opening = R"({"ok":true,"status":{"pad":")";
+    const std::string closing = R"("}})";
+    const auto padded = [&](std::size_t size) { return opening + std::string(size - opening.size() - closing.size(), 'x') + closing; };
+    // A long reply, over many chunks, is read whole.
+    const std::string longer = padded(std::size_t(4) << 20);
+    app.reply(longer);
+    const ToolResult whole = call("play");
+    EXPECT_FALSE(whole.isError) << whole.text.substr(0, 200);
+    EXPECT_EQ(whole.value()["pad"].get<std::string>().size(), longer.size() - opening.size() - closing.size());
+
+    const std::string overTheLimit = padded(ControlLine::replyLimit + 1);
+    app.reply(overTheLimit);
+    const ToolResult tooLong = call("play");
+    EXPECT_TRUE(tooLong.isError);
+    EXPECT_EQ(tooLong.text, "Dorvale Player's reply was longer than 64 MiB, more than any status; it was not read.");
+}
+
 TEST_F(MCPTools, OpensAPlaylistOnlyAfterReadingItHere)
 {
     put(home / "lists/evening.YML", "title: Evening\ntracks:\n  - a.m4a\n");
