@@ -50,11 +50,14 @@ bool flag(const json& request, const char* key, bool fallback)
     return value.is_boolean() ? value.get<bool>() : fallback;
 }
 
-// Tenths, halves away from zero; what is not finite reads 0.
+// Tenths, halves away from zero; what is not finite reads 0. From 2^52 on every double is a
+// whole number: it is given as it is, and never multiplied, which could overflow to infinity.
 double tenths(double value)
 {
     if (!std::isfinite(value))
         return 0;
+    if (std::abs(value) >= 4503599627370496.0)
+        return value;
     return std::round(value * 10) / 10;
 }
 

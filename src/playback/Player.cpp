@@ -22,11 +22,14 @@ constexpr double replaysWithinSecondsOfEnd = 0.3;
 constexpr double restartsAfterSeconds = 3;
 // While playing, the place is kept at most this often.
 constexpr auto keepsPlaceEvery = std::chrono::seconds(5);
+// No recording runs this long: a place past it is not a place (a seek far past the end of a
+// track whose length is not known), and would only trouble every reader of places.json.
+constexpr double longestPlace = 366.0 * 24 * 60 * 60;
 
 // A remembered place is worth keeping only when it is a real position past the start.
 bool isKeepable(double seconds)
 {
-    return std::isfinite(seconds) && seconds > 0;
+    return std::isfinite(seconds) && seconds > 0 && seconds <= longestPlace;
 }
 
 }
@@ -87,7 +90,7 @@ void Player::readPlaces()
     PlacesFile::Reading reading = PlacesFile::read(placesPath());
     m_setPlacesFileAside = reading.isUnreadable;
     for (auto& [key, place] : reading.places)
-        m_places[key] = Place{place.at, place.heard};
+        m_places[key] = Place{isKeepable(place.at) ? place.at : 0, place.heard};
 }
 
 void Player::savePlaces()

@@ -385,6 +385,30 @@ TEST_F(ControlTest, ATrackListedTwiceHasTheNumberOfItsFirstPlace)
     EXPECT_EQ(status(R"({"command":"change_track","track":5})")["playback"]["track"]["number"], 1);
 }
 
+// A value far too large to be a real length or place still gives a finite reply, written as it
+// is, and such a place is never kept.
+TEST_F(ControlTest, NumbersTooLargeToRoundAreGivenAsTheyAre)
+{
+    PlayerTestSupport::writeFile(path("long.mp3"));
+    write("huge.yaml", "tracks:\n  - file: long.mp3\n    seconds: 1e308\n  - file: long.mp3\n    seconds: 4503599627370497\n");
+    ask(R"({"command":"open","path":")" + path("huge.yaml") + "\"}");
+    const std::string listed = ask(R"({"command":"status","tracks":true})");
+    EXPECT_NE(listed.find(R"("seconds":1e+308)"), std::string::npos) << listed;
+
+    // No length can be measured here, so the seek is not clamped to one.
+    ask(R"({"command":"change_track","track":1,"play":false})");
+    const std::string sought = ask(R"({"command":"seek","seconds":1e308})");
+    EXPECT_EQ(sought.substr(0, 10), R"({"ok":true)") << sought;
+    EXPECT_NE(sought.find(R"("position":1e+308)"), std::string::npos) << sought;
+    const json now = status(R"({"command":"pause"})");
+    EXPECT_EQ(now["playback"]["position"], 1e308);
+    EXPECT_FALSE(session->player().places().contains(path("long.mp3")));
+
+    // Tenths are still rounded where a double has them.
+    ask(R"({"command":"seek","seconds":1234567.25})");
+    EXPECT_EQ(status()["playback"]["position"], 1234567.3);
+}
+
 TEST_F(ControlTest, OpenFailuresAndReloads)
 {
     // A path that is no file: the open is refused with the session's failure, the status shows it.

@@ -120,4 +120,21 @@ TEST_F(AgentRoad, theMcpModeStartsTheAppThatPlaysAndOutlivesIt)
     EXPECT_EQ((*status)["status"]["playback"]["state"], "playing");
 }
 
+// A length far too large to round still gives the agent a status, with the number as it is.
+TEST_F(AgentRoad, aHugeLengthStillGivesAStatus)
+{
+    const fs::path playlist = fs::path(home) / "huge.yaml";
+    std::ofstream(playlist) << "tracks:\n  - file: not-yet.wav\n    seconds: 1e308\n";
+    McpProcess mcp({{"DORVALE_PLAYER_HOME", home}, {"DORVALE_PLAYER_MUTED", "1"}, {"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(mcp.started());
+    const Json opened = call(mcp, 1, "open_playlist", {{"path", playlist.string()}});
+    ASSERT_FALSE(opened.value("isError", true)) << opened.dump();
+    const Json result = call(mcp, 2, "get_status");
+    ASSERT_FALSE(result.value("isError", true)) << result.dump();
+    const Json status = statusOf(result);
+    ASSERT_TRUE(status.is_object()) << result.dump();
+    EXPECT_EQ(status["tracks"][0]["seconds"], 1e308);
+    mcp.closeInput();
+}
+
 }

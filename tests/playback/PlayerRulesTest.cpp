@@ -875,6 +875,18 @@ TEST_F(PlayerRules, aGoodPlacesFileIsReadWithExtraMembersIgnored)
     EXPECT_EQ(p.places().at("https://x/y.mp3"), (Player::Place{0, true}));
 }
 
+// A place no recording could have (written by an older version, or by hand) reads as the start,
+// so that no status has to report it; the heard mark stays.
+TEST_F(PlayerRules, anAbsurdPlaceInThePlacesFileReadsAsTheStart)
+{
+    std::ofstream(Player::placesPath()) << R"({"/a.wav":{"at":1e308,"heard":false},"/b.wav":{"at":-1e308,"heard":true},)"
+                                        << R"("/c.wav":{"at":86400.5,"heard":false}})";
+    Player& p = make(true);
+    EXPECT_EQ(p.places().at("/a.wav"), (Player::Place{0, false}));
+    EXPECT_EQ(p.places().at("/b.wav"), (Player::Place{0, true}));
+    EXPECT_EQ(p.places().at("/c.wav"), (Player::Place{86400.5, false}));
+}
+
 TEST_F(PlayerRules, aPlayerThatKeepsNothingNeverTouchesTheFiles)
 {
     Player& p = make(false);
