@@ -9,6 +9,8 @@ endif()
 set(expected
   bin/dorvale-player
   share/doc/dorvale-player/README.md
+  share/doc/dorvale-player/docs/control-socket.md
+  share/doc/dorvale-player/docs/mcp-mode.md
   share/applications/dorvale-player.desktop)
 if(EXISTS ${BUILD}/lib/dorvale-player/libdorvale-app.so)
   list(APPEND expected lib/dorvale-player/libdorvale-app.so)
@@ -16,6 +18,14 @@ endif()
 foreach(path ${expected})
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+# The installed README speaks only of what is installed: no building, no repository layout.
+file(READ ${PREFIX}/share/doc/dorvale-player/README.md readme)
+foreach(sourceOnly "source tree only" "scripts/" "examples/" "src/" "cmake --install")
+  string(FIND "${readme}" "${sourceOnly}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the installed README speaks of \"${sourceOnly}\", which is not installed")
   endif()
 endforeach()
 # --help names the installed README, found from the installed executable's own place.

@@ -1,0 +1,25 @@
+# The README as it is installed: the parts marked for the source tree only (building, testing,
+# the repository's layout, files that are not installed) are left out, so that the installed
+# copy speaks only of what is installed. Its links to docs/ hold in both places, since the
+# documents it links to are installed under the same relative path.
+function(dorvale_installed_readme source destination)
+  file(READ ${source} text)
+  set(begin "<!-- source tree only -->")
+  set(end "<!-- end of source tree only -->")
+  string(LENGTH "${end}" endLength)
+  while(TRUE)
+    string(FIND "${text}" "${begin}" from)
+    if(from EQUAL -1)
+      break()
+    endif()
+    string(FIND "${text}" "${end}" to)
+    if(to LESS from)
+      message(FATAL_ERROR "${source}: a source-tree-only part is not closed")
+    endif()
+    math(EXPR after "${to} + ${endLength} + 1")
+    string(SUBSTRING "${text}" 0 ${from} head)
+    string(SUBSTRING "${text}" ${after} -1 tail)
+    set(text "${head}${tail}")
+  endwhile()
+  file(WRITE ${destination} "${text}")
+endfunction()
