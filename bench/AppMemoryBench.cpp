@@ -4,6 +4,7 @@
 //
 //   build/bench/app_memory_bench [tracks]
 #include "platform/SilentRecording.h"
+#include "ProcessFigures.h"
 #include "support/RunningApp.h"
 
 #include <cstdio>
@@ -13,21 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A field of /proc/<pid>/status in kB, or -1.
-long statusField(pid_t pid, const std::string& name)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.rfind(name + ":", 0) == 0)
-            return std::atol(line.c_str() + name.size() + 1);
-    }
-    return -1;
-}
-
-}
+using ProcessFigures::statusField;
 
 int main(int argc, char** argv)
 {

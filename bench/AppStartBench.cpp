@@ -3,40 +3,14 @@
 // the median. Goal: under 400 ms.
 //
 //   build/bench/app_start_bench [runs]
+#include "ProcessFigures.h"
 #include "support/RunningApp.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-namespace {
-
-// The CPU time (user and system) the process has used so far, in milliseconds. On a busy
-// machine the wall time mostly measures the wait for a core; this does not.
-double cpuMilliseconds(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double user = 0;
-    double system = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14)
-            user = std::stod(field);
-        if (number == 15)
-            system = std::stod(field);
-    }
-    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-}
+using ProcessFigures::cpuMilliseconds;
 
 int main(int argc, char** argv)
 {

@@ -9,6 +9,7 @@
 //
 //   build/bench/long_playlist_bench [tracks [missing tracks]]    (defaults: 10000 20000)
 #include "platform/SilentRecording.h"
+#include "ProcessFigures.h"
 #include "support/RunningApp.h"
 
 #include <algorithm>
@@ -21,38 +22,14 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using ProcessFigures::cpuMilliseconds;
+using ProcessFigures::statusField;
+
 namespace {
 
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long statusField(pid_t pid, const std::string& name)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(file, line))
-        if (line.rfind(name + ":", 0) == 0)
-            return std::atol(line.c_str() + name.size() + 1);
-    return -1;
-}
-
-// The CPU time (user and system) the process has used so far, in milliseconds.
-double cpuMilliseconds(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double used = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number)
-        if (number == 14 || number == 15)
-            used += std::stod(field);
-    return used * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // A playlist of `tracks` rows in one section. With `present`, each is a hard link to one silent
