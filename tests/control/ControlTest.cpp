@@ -10,6 +10,7 @@
 #include "playback/TestHome.h"
 #include "playlists/PlaylistReader.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -77,7 +78,13 @@ protected:
         session = std::make_unique<Session>(std::move(player));
         Control::setShowWithoutTakingFocus([this] { ++shown; });
     }
-    void TearDown() override { Control::setShowWithoutTakingFocus(nullptr); }
+    // Lengths are measured on the thread pool through the lambda above, which reads this case's
+    // table: every measurement must be over before the case is destroyed.
+    void TearDown() override
+    {
+        Control::setShowWithoutTakingFocus(nullptr);
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     std::string ask(const std::string& request) { return Control::answer(request, *session); }
     json status(const std::string& request = R"({"command":"status","tracks":true})")
