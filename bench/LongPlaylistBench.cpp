@@ -54,6 +54,18 @@ fs::path writePlaylist(const fs::path& folder, int tracks, bool present)
     return playlist;
 }
 
+// Waits for the app to show its playlist, timing it from `started` into `status`; says so when
+// it never does.
+bool opens(RunningApp& app, Clock::time_point started, double& status, const char* what, int tracks)
+{
+    const auto opened = app.waitFor(
+        [](const nlohmann::json& s) { return s["playlist"].value("track_count", 0) > 0; }, std::chrono::seconds(180));
+    status = since(started);
+    if (!opened)
+        std::fprintf(stderr, "%d %s: the app did not answer\n%s", tracks, what, app.log().c_str());
+    return static_cast<bool>(opened);
+}
+
 struct Playing {
     double status = 0; // start to the first status that shows the playlist
     double play = 0;   // the first `play` answered
@@ -69,13 +81,8 @@ std::optional<Playing> play(int tracks)
     {
         const auto started = Clock::now();
         RunningApp app({home, {playlist.string()}, {}});
-        const auto opened = app.waitFor(
-            [](const nlohmann::json& s) { return s["playlist"].value("track_count", 0) > 0; }, std::chrono::seconds(180));
-        made.status = since(started);
-        if (!opened) {
-            std::fprintf(stderr, "%d tracks: the app did not answer\n%s", tracks, app.log().c_str());
+        if (!opens(app, started, made.status, "tracks", tracks))
             return std::nullopt;
-        }
         const auto asked = Clock::now();
         app.ask({{"command", "play"}});
         made.play = since(asked);
@@ -107,13 +114,8 @@ std::optional<Waiting> wait(int tracks)
     {
         const auto started = Clock::now();
         RunningApp app({home, {playlist.string()}, {}});
-        const auto opened = app.waitFor(
-            [](const nlohmann::json& s) { return s["playlist"].value("track_count", 0) > 0; }, std::chrono::seconds(180));
-        made.status = since(started);
-        if (!opened) {
-            std::fprintf(stderr, "%d missing tracks: the app did not answer\n%s", tracks, app.log().c_str());
+        if (!opens(app, started, made.status, "missing tracks", tracks))
             return std::nullopt;
-        }
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const double before = cpuMilliseconds(app.pid());
         const auto idled = Clock::now();
