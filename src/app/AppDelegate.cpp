@@ -45,14 +45,14 @@ bool AppDelegate::handOverToRunningApp(const std::optional<std::string>& playlis
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (!quitWatch) {
-        quitWatch = std::make_unique<QuitSignal>();
+    if (!m_quitWatch) {
+        m_quitWatch = std::make_unique<QuitSignal>();
         // The same path as closing the window or File › Quit: aboutToQuit runs the quit steps.
-        connect(quitWatch.get(), &QuitSignal::received, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        connect(m_quitWatch.get(), &QuitSignal::received, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
     // Without a socket the app still runs, only without agent control (the server says why).
     if (ControlServer::start())
-        servedSocket = ControlServer::servedPath();
+        m_servedSocket = ControlServer::servedPath();
     startLock().reset();
     Session::shared().openAtLaunch();
 }
@@ -62,8 +62,8 @@ void AppDelegate::applicationWillTerminate()
     Session::shared().player().keepPlace();
     // Only the socket this app serves, and exactly the file it bound: when another instance won
     // the socket, the file is its.
-    if (!servedSocket.empty())
-        ::unlink(servedSocket.c_str());
+    if (!m_servedSocket.empty())
+        ::unlink(m_servedSocket.c_str());
     // The start lock goes too, unless a start holds it right now.
     StartLock::removeUnused(Home::socketPath() + ".lock");
 }

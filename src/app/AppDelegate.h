@@ -39,8 +39,8 @@ public:
 
 private:
     // Kept for the rest of the process once launch has set it up.
-    std::unique_ptr<QuitSignal> quitWatch;
+    std::unique_ptr<QuitSignal> m_quitWatch;
     // The socket file this app's control server bound, empty when it serves none (it is never
     // stopped: its threads end with the process).
-    std::string servedSocket;
+    std::string m_servedSocket;
 };

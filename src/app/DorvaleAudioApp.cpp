@@ -60,15 +60,15 @@ bool isStartedInBackground()
 }
 
 DorvaleAudioApp::DorvaleAudioApp()
-    : session_(Session::shared())
-    , window_(std::make_unique<PlayerWindow>())
+    : m_session(Session::shared())
+    , m_window(std::make_unique<PlayerWindow>())
 {
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
-    window_->setContent(new PlayerScreen(session_));
-    commands_ = new PlayerCommands(session_, session_.player(), *window_->menuBar());
+    m_window->setContent(new PlayerScreen(m_session));
+    m_commands = new PlayerCommands(m_session, m_session.player(), *m_window->menuBar());
     // The control server's "open" brings this window forward.
     Control::setShowWithoutTakingFocus(&AppWindow::showWithoutTakingFocus);
-    window_->resizeToDefault();
+    m_window->resizeToDefault();
 }
 
 DorvaleAudioApp::~DorvaleAudioApp() = default;

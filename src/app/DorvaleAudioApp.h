@@ -22,16 +22,16 @@ public:
     DorvaleAudioApp(const DorvaleAudioApp&) = delete;
     DorvaleAudioApp& operator=(const DorvaleAudioApp&) = delete;
 
-    AppDelegate& delegate() { return delegate_; }
-    Session& session() { return session_; }
-    PlayerWindow& window() { return *window_; }
-    PlayerCommands& commands() { return *commands_; }
+    AppDelegate& delegate() { return m_delegate; }
+    Session& session() { return m_session; }
+    PlayerWindow& window() { return *m_window; }
+    PlayerCommands& commands() { return *m_commands; }
 
 private:
     // In this order: the delegate first, then the session (which makes the player), so both
     // exist before the window and before the delegate's launch step.
-    AppDelegate delegate_;
-    Session& session_;
-    std::unique_ptr<PlayerWindow> window_;
-    PlayerCommands* commands_ = nullptr;
+    AppDelegate m_delegate;
+    Session& m_session;
+    std::unique_ptr<PlayerWindow> m_window;
+    PlayerCommands* m_commands = nullptr;
 };

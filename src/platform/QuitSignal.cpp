@@ -38,13 +38,13 @@ QuitSignal::QuitSignal(QObject* parent)
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
     }
-    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &QuitSignal::drain);
+    m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignal::drain);
 }
 
 QuitSignal::~QuitSignal()
 {
-    if (!notifier_)
+    if (!m_notifier)
         return;
     // Back to the default before the pipe goes away, so a late signal never writes into a
     // descriptor that may by then belong to something else.

@@ -21,7 +21,7 @@ public:
     QuitSignal& operator=(const QuitSignal&) = delete;
 
     // False when the pipe or the handler could not be set up; SIGTERM then keeps its default.
-    bool isWatching() const { return notifier_ != nullptr; }
+    bool isWatching() const { return m_notifier != nullptr; }
 
 signals:
     void received();
@@ -29,5 +29,5 @@ signals:
 private:
     void drain();
 
-    QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
 };
