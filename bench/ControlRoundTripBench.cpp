@@ -135,7 +135,7 @@ void statusWithTracks(const std::string& folder)
     std::printf("\nstatus on the main thread (Control::answer, median), plain status as the yardstick\n");
     std::printf("%8s %14s %16s %16s\n", "tracks", "plain (us)", "with tracks (us)", "per track (us)");
     for (const int count : {250, 1000, 4000, 20000}) {
-        Session session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>()));
+        Session session(std::make_unique<Player>(Keeping::nothing, std::make_unique<FakeAudioEngine>()));
         session.open(writePlaylist(folder, count));
         const int rounds = std::max(5, 200000 / count);
         const double plain = answerTime(session, R"({"command":"status"})", rounds);
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         print("control server, fixed reply", plain);
     }
 
-    Session session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>()));
+    Session session(std::make_unique<Player>(Keeping::nothing, std::make_unique<FakeAudioEngine>()));
     auto server = ControlServer::listen(folder + "/control.sock", folder,
                                         [&](std::string_view line) { return Control::answer(line, session); });
     whileServing(folder + "/control.sock", count / 10);

@@ -53,7 +53,7 @@ Figures measure(const fs::path& home, int tracks)
             file << "      - file: " << name << "\n        title: Track number " << i << "\n";
         }
     }
-    Session session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>(),
+    Session session(std::make_unique<Player>(Keeping::nothing, std::make_unique<FakeAudioEngine>(),
                                              [](const std::string&) { return std::optional<double>(); }));
     session.open((folder / "long.yaml").string());
 

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     }
     playlist.close();
 
-    Session session(std::make_unique<Player>(true, true));
+    Session session(std::make_unique<Player>(Keeping::places, Sound::muted));
     session.open(folder + "/long.yaml");
     if (!session.playlist() || !session.missing().empty()) {
         std::fprintf(stderr, "the playlist did not open whole\n");

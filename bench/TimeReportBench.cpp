@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     // 2. The player taking reports in while playing.
     auto engine = std::make_unique<ReportingEngine>();
     ReportingEngine* raw = engine.get();
-    Player player(false, std::move(engine));
+    Player player(Keeping::nothing, std::move(engine));
     long told = 0;
     QObject::connect(&player, &Player::timeChanged, [&] { ++told; });
     Track track;

@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     const Playlist halvesPlaylist = playlistOf(halves);
 
     // One engine for every round, as the app has.
-    auto engine = std::make_unique<MpvAudioEngine>(true);
+    auto engine = std::make_unique<MpvAudioEngine>(Sound::muted);
     Clock::time_point ended;
     const Track* last = nullptr;
     Player* listening = nullptr;
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         if (last && listening && listening->isCurrent(*last))
             ended = Clock::now();
     });
-    Player player(false, std::move(engine));
+    Player player(Keeping::nothing, std::move(engine));
     listening = &player;
     Clock::time_point started;
     const Track* first = nullptr;
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
             started = Clock::now();
     });
     const auto ours = [&](const Playlist& playlist, const std::vector<Track>& tracks) {
-        player.use(playlist, true);
+        player.use(playlist, Reading::another);
         started = ended = Clock::time_point();
         first = &tracks.front();
         last = &tracks.back();

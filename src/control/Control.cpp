@@ -282,7 +282,8 @@ void perform(const std::string& command, const json& request, Session& session)
         const Track& track = find(member(request, "track"), tracks);
         if (!track.isFinished())
             throw Refusal{"The file for " + inQuotes(track.title) + " is not there yet: " + track.sourceKey()};
-        player.change(track, flag(request, "play", true), flag(request, "from_start", false));
+        player.change(track,
+                      {.playing = flag(request, "play", true), .fromTheStart = flag(request, "from_start", false)});
         return;
     }
     if (command == "next") {

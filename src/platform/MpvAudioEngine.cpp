@@ -43,7 +43,8 @@ int command(const MpvLibrary& lib, mpv_handle* mpv, std::initializer_list<const 
 
 }
 
-MpvAudioEngine::MpvAudioEngine(bool muted, QObject* parent) : AudioEngine(parent), m_muted(muted)
+MpvAudioEngine::MpvAudioEngine(Sound sound, QObject* parent)
+    : AudioEngine(parent), m_muted(sound == Sound::muted)
 {
     // libmpv parses numbers with the C library and refuses to start under another LC_NUMERIC.
     std::setlocale(LC_NUMERIC, "C");

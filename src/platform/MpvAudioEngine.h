@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioEngine.h"
+#include "platform/Sound.h"
 
 #include <QTimer>
 
@@ -29,7 +30,7 @@ class MpvAudioEngine final : public AudioEngine {
     Q_OBJECT
 
 public:
-    explicit MpvAudioEngine(bool muted, QObject* parent = nullptr);
+    explicit MpvAudioEngine(Sound sound, QObject* parent = nullptr);
     ~MpvAudioEngine() override;
 
     // Starts libmpv unless it runs already; false when it could not be started (every item

@@ -34,13 +34,13 @@ bool isKeepable(double seconds)
 
 }
 
-Player::Player(bool keeps, bool isMuted, QObject* parent)
-    : Player(keeps, std::make_unique<MpvAudioEngine>(isMuted), LengthProbe::seconds, parent)
+Player::Player(Keeping keeping, Sound sound, QObject* parent)
+    : Player(keeping, std::make_unique<MpvAudioEngine>(sound), LengthProbe::seconds, parent)
 {
 }
 
-Player::Player(bool keeps, std::unique_ptr<AudioEngine> engine, LengthProbe::Measure measure, QObject* parent)
-    : QObject(parent), m_engine(std::move(engine)), m_keeps(keeps), m_measure(std::move(measure))
+Player::Player(Keeping keeping, std::unique_ptr<AudioEngine> engine, LengthProbe::Measure measure, QObject* parent)
+    : QObject(parent), m_engine(std::move(engine)), m_keeps(keeping == Keeping::places), m_measure(std::move(measure))
 {
     m_lengthsNotice.setSingleShot(true);
     m_lengthsNotice.setInterval(lengthsNoticeDelay);
@@ -114,7 +114,7 @@ void Player::savePlaces()
 // The desktop's media controls (its "Now Playing" display, media keys, headset buttons); a
 // player that keeps nothing never touches them. They are told only at the points where the
 // player calls this, never from the periodic time reports: they read the position live.
-void Player::tellTheSystem(bool afterSeek)
+void Player::tellTheSystem(Moment moment)
 {
     if (!m_keeps || !m_nowPlaying)
         return;
@@ -129,7 +129,7 @@ void Player::tellTheSystem(bool afterSeek)
     info.lengthSeconds = length(*m_current);
     info.rate = m_speed;
     m_nowPlaying->show(info, m_isPlaying ? NowPlaying::State::playing : NowPlaying::State::paused);
-    if (afterSeek)
+    if (moment == Moment::afterSeek)
         m_nowPlaying->seeked(m_time);
 }
 
@@ -299,11 +299,11 @@ void Player::moveOn(const Track& track)
 
 // --- operations ----------------------------------------------------------------------------
 
-void Player::use(const Playlist& playlist, bool isNew)
+void Player::use(const Playlist& playlist, Reading reading)
 {
     m_queue = playlist.tracks();
     m_playsNextTrack = playlist.playsNextTrack;
-    if (isNew) {
+    if (reading == Reading::another) {
         stop();
         if (playlist.speed)
             setSpeed(*playlist.speed);
@@ -382,7 +382,7 @@ void Player::seek(double seconds)
             return;
         player->m_seeksInFlight = std::max(0, player->m_seeksInFlight - 1);
         player->keepPlace();
-        player->tellTheSystem(true);
+        player->tellTheSystem(Moment::afterSeek);
     });
 }
 
@@ -436,13 +436,13 @@ void Player::previous()
         start(*prior, 0.0);
 }
 
-void Player::change(const Track& track, bool playing, bool fromTheStart)
+void Player::change(const Track& track, Change how)
 {
-    if (fromTheStart)
+    if (how.fromTheStart)
         start(track, 0.0);
     else
         start(track, std::nullopt);
-    if (!playing)
+    if (!how.playing)
         pause();
     ++m_moves;
     emit movesChanged();

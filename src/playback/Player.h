@@ -3,6 +3,9 @@
 #include "platform/AudioEngine.h"
 #include "platform/LengthProbe.h"
 #include "platform/NowPlaying.h"
+#include "platform/Sound.h"
+#include "playback/Keeping.h"
+#include "playback/Reading.h"
 #include "playlists/FileStamp.h"
 #include "playlists/Playlist.h"
 #include "playlists/Track.h"
@@ -49,12 +52,18 @@ public:
     // The speeds the menu, the player bar and the self-check offer. The player itself takes any.
     static constexpr std::array<float, 7> speeds{0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f};
 
-    // A player on libmpv. One that `keeps` reads and writes places.json in the home folder and
-    // the "speed" setting; one that keeps nothing holds its places in memory only.
-    Player(bool keeps, bool isMuted, QObject* parent = nullptr);
+    // How `change` leaves the track it loads: playing or paused, at its place or from 0.
+    struct Change {
+        bool playing = true;
+        bool fromTheStart = false;
+    };
+
+    // A player on libmpv. One that keeps places reads and writes places.json in the home folder
+    // and the "speed" setting; one that keeps nothing holds its places in memory only.
+    Player(Keeping keeping, Sound sound, QObject* parent = nullptr);
     // A player on the given engine (tests give a fake one). `measure` finds a file's length in
     // seconds; it runs on a worker thread.
-    Player(bool keeps, std::unique_ptr<AudioEngine> engine, LengthProbe::Measure measure = LengthProbe::seconds,
+    Player(Keeping keeping, std::unique_ptr<AudioEngine> engine, LengthProbe::Measure measure = LengthProbe::seconds,
            QObject* parent = nullptr);
     ~Player() override;
 
@@ -70,10 +79,10 @@ public:
     bool isWaitingForNext() const { return m_isWaitingForNext; }
     int moves() const { return m_moves; }
 
-    // Takes a playlist's tracks as the queue. `isNew`: another playlist was opened (stops, then
-    // applies its speed and play-on-open); otherwise the same one was read again (the current
-    // track is replaced by its re-read self and plays on).
-    void use(const Playlist& playlist, bool isNew);
+    // Takes a playlist's tracks as the queue. Another playlist stops the player, then applies
+    // its speed and play-on-open; the same one read again replaces the current track by its
+    // re-read self, which plays on.
+    void use(const Playlist& playlist, Reading reading);
 
     // Resumes, or with nothing loaded starts the first track to play. False when there is none.
     bool play();
@@ -86,7 +95,7 @@ public:
     // Back to the start of the track, or (within its first 3 s) to the previous finished recording.
     void previous();
     // Loads a track for an agent; counts as a move.
-    void change(const Track& track, bool playing, bool fromTheStart);
+    void change(const Track& track, Change how);
     // A click on a track row: starts another track, or toggles the current one.
     void choose(const Track& track);
     void playFromTheStart(const Track& track);
@@ -136,8 +145,9 @@ private:
     void itemChanged();
     void storePlace(const std::string& key, Place place);
     void savePlaces();
-    // Tells the desktop's media controls what plays; `afterSeek`: a seek has just completed.
-    void tellTheSystem(bool afterSeek = false);
+    enum class Moment { any, afterSeek };
+    // Tells the desktop's media controls what plays, and that a seek has just completed.
+    void tellTheSystem(Moment moment = Moment::any);
     void answerTheSystem();
     void answer(NowPlaying::Command command, std::function<void(Player&)> action);
     void readPlaces();

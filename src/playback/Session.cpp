@@ -41,7 +41,8 @@ Session& Session::shared()
 {
     // Never destroyed: the app's session lives until the process ends, and nothing should run
     // a player's or a timer's teardown after the application object has gone.
-    static Session* const instance = new Session(std::make_unique<Player>(true, Launch::isMuted()));
+    static Session* const instance =
+        new Session(std::make_unique<Player>(Keeping::places, Launch::isMuted() ? Sound::muted : Sound::audible));
     return *instance;
 }
 
@@ -104,7 +105,7 @@ void Session::open(const std::string& path)
     setPlaylist(std::nullopt);
     setTitleScrolledAway(false);
     remember(file);
-    read(true);
+    read(Reading::another);
     watch();
 }
 
@@ -135,7 +136,7 @@ void Session::reveal()
 
 void Session::reload()
 {
-    read(false);
+    read(Reading::again);
 }
 
 void Session::remember(const std::string& path)
@@ -159,7 +160,7 @@ void Session::remember(const std::string& path)
     RecentDocuments::add(path);
 }
 
-void Session::read(bool isNew)
+void Session::read(Reading reading)
 {
     if (!m_url)
         return;
@@ -181,7 +182,7 @@ void Session::read(bool isNew)
     setFailure(std::nullopt);
     setPlaylist(*fresh);
     lookForRecordings();
-    m_player->use(*fresh, isNew);
+    m_player->use(*fresh, reading);
 }
 
 void Session::watch()

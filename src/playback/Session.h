@@ -3,6 +3,7 @@
 #include "playlists/FileStamp.h"
 #include "playlists/Playlist.h"
 #include "playlists/PlaylistReaderFailure.h"
+#include "playback/Reading.h"
 
 #include <QObject>
 #include <QTimer>
@@ -102,7 +103,7 @@ signals:
 
 private:
     void remember(const std::string& path);
-    void read(bool isNew);
+    void read(Reading reading);
     void watch();
     void look();
     void lookForRecordings();

@@ -76,8 +76,8 @@ SelfCheck::Task playerRules(Rule rule, std::string testFolder)
     const Track& two = first->tracks[1];
     const Track& three = first->tracks[2];
 
-    auto p1 = std::make_unique<Player>(false, true);
-    p1->use(*first->playlist, true);
+    auto p1 = std::make_unique<Player>(Keeping::nothing, Sound::muted);
+    p1->use(*first->playlist, Reading::another);
     p1->measure(first->tracks);
     rule("nothing plays when a playlist opens", !p1->current() && !p1->isPlaying());
 
@@ -134,7 +134,7 @@ SelfCheck::Task playerRules(Rule rule, std::string testFolder)
         co_return;
     }
     const Track& four = longer->tracks[3];
-    p1->use(*longer->playlist, false);
+    p1->use(*longer->playlist, Reading::again);
     rule("a recording still being written is not started", p1->isWaitingForNext() && p1->isCurrent(three));
 
     co_await sleepFor(untilFinished);
@@ -147,27 +147,27 @@ SelfCheck::Task playerRules(Rule rule, std::string testFolder)
     rule("pausing stops the waiting", !p1->isWaitingForNext());
     p1->stop();
 
-    auto p2 = std::make_unique<Player>(false, true);
+    auto p2 = std::make_unique<Player>(Keeping::nothing, Sound::muted);
     const auto second = readList("play_next: false\ntracks:\n  - two.wav\n  - three.wav\n", listPlace, 1);
     if (!second) {
         rule("the test's second playlist is read", false);
         co_return;
     }
     const Track& secondTwo = second->tracks[0];
-    p2->use(*second->playlist, true);
+    p2->use(*second->playlist, Reading::another);
     p2->choose(secondTwo);
     co_await waitUntil(toTheEnd, [&] { return p2->isHeard(secondTwo); });
     rule("a playlist can stop after each track",
          p2->isCurrent(secondTwo) && !p2->isPlaying() && !p2->isWaitingForNext());
 
-    auto p3 = std::make_unique<Player>(false, true);
+    auto p3 = std::make_unique<Player>(Keeping::nothing, Sound::muted);
     const auto third =
         readList("play_on_open: true\nspeed: 1.5\ntracks:\n  - one.wav\n  - two.wav\n", listPlace, 1);
     if (!third) {
         rule("the test's third playlist is read", false);
         co_return;
     }
-    p3->use(*third->playlist, true);
+    p3->use(*third->playlist, Reading::another);
     rule("a playlist that says so starts when it opens", p3->isCurrent(third->tracks[0]) && p3->isPlaying());
     rule("a playlist can set the speed", p3->speed() == 1.5f);
 
@@ -178,12 +178,12 @@ SelfCheck::Task playerRules(Rule rule, std::string testFolder)
         rule("the test's fourth playlist is read", false);
         co_return;
     }
-    p3->use(*fourth->playlist, false);
+    p3->use(*fourth->playlist, Reading::again);
     rule("a playlist written again leaves the track playing",
          p3->isPlaying() && p3->current() && p3->current()->title == "New name");
 
     const Track& fourthThree = fourth->tracks[2];
-    p3->change(fourthThree, false, true);
+    p3->change(fourthThree, {.playing = false, .fromTheStart = true});
     rule("an agent can change the track without playing it",
          p3->isCurrent(fourthThree) && !p3->isPlaying() && p3->moves() == 1);
     p3->stop();

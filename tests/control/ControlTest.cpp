@@ -71,10 +71,11 @@ protected:
         TestHome::fresh();
         auto engine = std::make_unique<FakeAudioEngine>();
         fake = engine.get();
-        auto player = std::make_unique<Player>(false, std::move(engine), [this](const std::string& path) -> std::optional<double> {
+        const auto measure = [this](const std::string& path) -> std::optional<double> {
             const auto found = measured.find(path);
             return found == measured.end() ? std::nullopt : std::optional<double>(found->second);
-        });
+        };
+        auto player = std::make_unique<Player>(Keeping::nothing, std::move(engine), measure);
         session = std::make_unique<Session>(std::move(player));
         Control::setShowWithoutTakingFocus([this] { ++shown; });
     }

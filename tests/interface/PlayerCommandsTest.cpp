@@ -70,7 +70,7 @@ protected:
     {
         guiApplication();
         home = TestHome::fresh();
-        session = std::make_unique<Session>(std::make_unique<Player>(false, true));
+        session = std::make_unique<Session>(std::make_unique<Player>(Keeping::nothing, Sound::muted));
         window = std::make_unique<PlayerWindow>();
         commands = new PlayerCommands(*session, session->player(), *window->menuBar());
     }

@@ -52,7 +52,7 @@ public:
         return reports.size() < 2 ? 0 : reports.back() - reports.front();
     }
 
-    MpvAudioEngine engine{true};
+    MpvAudioEngine engine{Sound::muted};
 
 private:
     std::string folder;

@@ -39,7 +39,7 @@ protected:
     void idle(double seconds) { waitUntil([] { return false; }, seconds); }
 
     std::string folder;
-    MpvAudioEngine engine{true};
+    MpvAudioEngine engine{Sound::muted};
     int ends = 0;
     int statusReports = 0;
     Clock::time_point endedAt;

@@ -39,9 +39,9 @@ protected:
 
 TEST_F(PlayerEngineTest, aTrackPlaysAndItsTimeAdvances)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 3);
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
     EXPECT_TRUE(player.isPlaying());
     ASSERT_TRUE(waitUntil([&] { return player.time() > 0.5; }));
@@ -53,10 +53,10 @@ TEST_F(PlayerEngineTest, aTrackPlaysAndItsTimeAdvances)
 
 TEST_F(PlayerEngineTest, aShortTrackPlaysToItsEndAndTheNextOneStarts)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 1);
     const Track two = recording("two.wav", 1);
-    player.use(playlist({one, two}), true);
+    player.use(playlist({one, two}), Reading::another);
     const auto started = std::chrono::steady_clock::now();
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.isCurrent(two); }));
@@ -73,10 +73,10 @@ TEST_F(PlayerEngineTest, aShortTrackPlaysToItsEndAndTheNextOneStarts)
 
 TEST_F(PlayerEngineTest, afterTheLastTrackItWaitsAndStartsARecordingThatAppearsLater)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 0.5);
     const Track later = track(folder + "/later.wav");
-    player.use(playlist({one, later}), true);
+    player.use(playlist({one, later}), Reading::another);
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.isWaitingForNext(); }));
     EXPECT_TRUE(player.isCurrent(one));
@@ -96,9 +96,9 @@ TEST_F(PlayerEngineTest, afterTheLastTrackItWaitsAndStartsARecordingThatAppearsL
 
 TEST_F(PlayerEngineTest, aSeekRightAfterAStartLands)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 6);
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
     player.seek(4);
     EXPECT_DOUBLE_EQ(player.time(), 4);
@@ -113,9 +113,9 @@ TEST_F(PlayerEngineTest, aSeekRightAfterAStartLands)
 
 TEST_F(PlayerEngineTest, aTrackStartsAtItsRememberedPlace)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 10);
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.measure({one});
     ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
     player.choose(one);
@@ -134,11 +134,11 @@ TEST_F(PlayerEngineTest, aTrackStartsAtItsRememberedPlace)
 
 TEST_F(PlayerEngineTest, aFileThatIsNotAudioIsMarkedBrokenAndPlaybackPauses)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const std::string path = folder + "/notes.wav";
     writeFile(path);
     const Track notAudio = track(path);
-    player.use(playlist({notAudio}), true);
+    player.use(playlist({notAudio}), Reading::another);
     player.choose(notAudio);
     ASSERT_TRUE(waitUntil([&] { return player.broken().count(notAudio.sourceKey()) == 1; }));
     EXPECT_FALSE(player.isPlaying());
@@ -156,8 +156,8 @@ TEST_F(PlayerEngineTest, placesSurviveARestartOfThePlayer)
     const Track one = recording("one.wav", 6);
     const Track two = recording("two.wav", 1);
     {
-        Player player(true, true);
-        player.use(playlist({one, two}), true);
+        Player player(Keeping::places, Sound::muted);
+        player.use(playlist({one, two}), Reading::another);
         player.choose(one);
         player.seek(2.5);
         ASSERT_TRUE(waitUntil([&] { return player.time() > 2.7; }));
@@ -172,7 +172,7 @@ TEST_F(PlayerEngineTest, placesSurviveARestartOfThePlayer)
     EXPECT_EQ(std::filesystem::status(home).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
 
-    Player again(true, true);
+    Player again(Keeping::places, Sound::muted);
     ASSERT_EQ(again.places().size(), 2u);
     EXPECT_GT(again.places().at(one.sourceKey()).at, 2.7);
     EXPECT_FALSE(again.places().at(one.sourceKey()).heard);
@@ -181,7 +181,7 @@ TEST_F(PlayerEngineTest, placesSurviveARestartOfThePlayer)
 
 TEST_F(PlayerEngineTest, eachRecordingIsMeasured)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 4);
     const Track two = recording("two.wav", 1);
     const std::string notes = folder + "/notes.wav";

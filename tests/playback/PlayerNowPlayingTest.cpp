@@ -168,7 +168,7 @@ protected:
 
 TEST_F(PlayerNowPlaying, theAppsPlayerTakesItsNameWithWhoItIs)
 {
-    Player player(true, true);
+    Player player(Keeping::places, Sound::muted);
     EXPECT_EQ(mprisNames(), QStringList{MprisService::busName});
     EXPECT_TRUE(run(QStringLiteral("playerctl"), {QStringLiteral("--list-all")}).out.split('\n').contains(QStringLiteral("dorvale_player")));
 
@@ -190,7 +190,7 @@ TEST_F(PlayerNowPlaying, aNameAlreadyTakenGivesAnInstanceNameAndTheNameGoesWithT
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
     ASSERT_TRUE(other.registerService(MprisService::busName));
     {
-        Player player(true, true);
+        Player player(Keeping::places, Sound::muted);
         const QString instance = MprisService::busName + QStringLiteral(".instance") + QString::number(::getpid());
         EXPECT_TRUE(mprisNames().contains(instance));
         EXPECT_TRUE(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity"), instance)
@@ -202,9 +202,9 @@ TEST_F(PlayerNowPlaying, aNameAlreadyTakenGivesAnInstanceNameAndTheNameGoesWithT
 
 TEST_F(PlayerNowPlaying, aPlayerThatKeepsNothingRegistersNothing)
 {
-    Player player(false, true);
+    Player player(Keeping::nothing, Sound::muted);
     const Track one = recording("one.wav", 3);
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.time() > 0.2; }));
     EXPECT_TRUE(mprisNames().isEmpty());
@@ -213,12 +213,12 @@ TEST_F(PlayerNowPlaying, aPlayerThatKeepsNothingRegistersNothing)
 TEST_F(PlayerNowPlaying, playerctlReadsWhatPlaysAndTheInformationFollowsThePlayer)
 {
     Listener listener;
-    Player player(true, true);
+    Player player(Keeping::places, Sound::muted);
     // Long enough to be still playing when a slow machine has run the first questions.
     const Track one = recording("one.wav", 20, std::string("An Album"), std::string("Side One"));
     const Track two = recording("two.wav", 4, std::nullopt, std::string("Side Two"));
     const Track three = recording("three.wav", 5);
-    player.use(playlist({one, two, three}), true);
+    player.use(playlist({one, two, three}), Reading::another);
 
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
@@ -273,10 +273,10 @@ TEST_F(PlayerNowPlaying, theLengthAppearsWhenTheRecordingIsReadyAndTheRateFollow
     Listener listener;
     auto owned = std::make_unique<FakeAudioEngine>();
     FakeAudioEngine* engine = owned.get();
-    Player player(true, std::move(owned), [](const std::string&) { return std::nullopt; });
+    Player player(Keeping::places, std::move(owned), [](const std::string&) { return std::nullopt; });
     Track one = track(folder + "/one.wav");
     one.title = "one";
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
     EXPECT_FALSE(playerProperty(QStringLiteral("Metadata")).contains(QStringLiteral("mpris:length")));
     engine->becomeReady(42.5);
@@ -296,9 +296,10 @@ TEST_F(PlayerNowPlaying, theLengthAppearsWhenTheRecordingIsReadyAndTheRateFollow
 
 TEST_F(PlayerNowPlaying, theRatesOfferedAreShownAndTheDesktopSetsNeitherRateNorVolume)
 {
-    Player player(true, std::make_unique<FakeAudioEngine>(), [](const std::string&) { return std::nullopt; });
+    Player player(Keeping::places, std::make_unique<FakeAudioEngine>(),
+                  [](const std::string&) { return std::nullopt; });
     Track one = track(folder + "/one.wav");
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
 
     // The ends of the speed list the player offers, read alone and among all the properties.
@@ -344,11 +345,11 @@ TEST_F(PlayerNowPlaying, theRatesOfferedAreShownAndTheDesktopSetsNeitherRateNorV
 TEST_F(PlayerNowPlaying, playerctlsCommandsReachThePlayer)
 {
     Listener listener;
-    Player player(true, true);
+    Player player(Keeping::places, Sound::muted);
     // Long enough never to end by themselves while a slow machine runs the commands.
     const Track one = recording("one.wav", 30);
     const Track two = recording("two.wav", 30);
-    player.use(playlist({one, two}), true);
+    player.use(playlist({one, two}), Reading::another);
     player.choose(one);
     ASSERT_TRUE(waitUntil([&] { return player.lengths().count(one.sourceKey()) == 1; }));
 
@@ -406,9 +407,9 @@ TEST_F(PlayerNowPlaying, aPositionMeantForAnotherTrackIsIgnored)
 {
     auto owned = std::make_unique<FakeAudioEngine>();
     FakeAudioEngine* engine = owned.get();
-    Player player(true, std::move(owned), [](const std::string&) { return std::nullopt; });
+    Player player(Keeping::places, std::move(owned), [](const std::string&) { return std::nullopt; });
     const Track one = track(folder + "/one.wav", 60);
-    player.use(playlist({one}), true);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
     const auto setPosition = [&](const QString& trackId) {
         return run(QStringLiteral("dbus-send"),
@@ -431,7 +432,7 @@ TEST_F(PlayerNowPlaying, aPositionMeantForAnotherTrackIsIgnored)
 
 TEST_F(PlayerNowPlaying, raiseAndQuitRunTheAppsHooks)
 {
-    Player player(true, true);
+    Player player(Keeping::places, Sound::muted);
     int raised = 0;
     int quit = 0;
     NowPlaying::setRaise([&] { ++raised; });

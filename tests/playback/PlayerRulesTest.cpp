@@ -65,11 +65,11 @@ protected:
         std::filesystem::create_directories(folder);
     }
 
-    Player& make(bool keeps = false, LengthProbe::Measure measure = { })
+    Player& make(Keeping keeping = Keeping::nothing, LengthProbe::Measure measure = { })
     {
         auto owned = std::make_unique<FakeAudioEngine>();
         engine = owned.get();
-        player = std::make_unique<Player>(keeps, std::move(owned), std::move(measure));
+        player = std::make_unique<Player>(keeping, std::move(owned), std::move(measure));
         return *player;
     }
 
@@ -96,7 +96,7 @@ TEST_F(PlayerRules, aNewPlayerThatKeepsNothingHasSpeedOneAndNothingToPlay)
     EXPECT_FLOAT_EQ(p.speed(), 1);
     EXPECT_FALSE(p.current());
     EXPECT_FALSE(p.play());
-    p.use(playlist({missing("a.wav"), fresh("b.wav")}), true);
+    p.use(playlist({missing("a.wav"), fresh("b.wav")}), Reading::another);
     EXPECT_FALSE(p.play());
     EXPECT_TRUE(engine->loads.empty());
     EXPECT_EQ(Player::speeds, (std::array<float, 7>{0.5f, 0.75f, 1, 1.25f, 1.5f, 1.75f, 2}));
@@ -109,15 +109,15 @@ TEST_F(PlayerRules, theSpeedSettingIsReadOnlyByAPlayerThatKeeps)
         settings->setValue("speed", 1.5f);
         settings->sync();
     }
-    EXPECT_FLOAT_EQ(make(true).speed(), 1.5f);
+    EXPECT_FLOAT_EQ(make(Keeping::places).speed(), 1.5f);
     EXPECT_DOUBLE_EQ(engine->rate, 1.5);
-    EXPECT_FLOAT_EQ(make(false).speed(), 1);
+    EXPECT_FLOAT_EQ(make(Keeping::nothing).speed(), 1);
     {
         auto settings = Home::defaults();
         settings->setValue("speed", "fast");
         settings->sync();
     }
-    EXPECT_FLOAT_EQ(make(true).speed(), 1);
+    EXPECT_FLOAT_EQ(make(Keeping::places).speed(), 1);
 }
 
 // --- where a track starts ------------------------------------------------------------------
@@ -148,7 +148,7 @@ TEST_F(PlayerRules, whereATrackStarts)
         Player& p = make();
         const Track one = file("one.wav", c.listed);
         const Track two = file("two.wav");
-        p.use(playlist({one, two}), true);
+        p.use(playlist({one, two}), Reading::another);
         if (c.leftAt) {
             leaveAt(one, *c.leftAt);
             p.choose(two);
@@ -174,7 +174,7 @@ TEST_F(PlayerRules, withNothingCurrentPlayStartsTheFirstUnheardFinishedRecording
 {
     Player& p = make();
     const Track a = missing("a.wav"), b = file("b.wav"), c = file("c.wav");
-    p.use(playlist({a, b, c}), true);
+    p.use(playlist({a, b, c}), Reading::another);
     p.setHeard(b, true);
     EXPECT_TRUE(p.play());
     EXPECT_TRUE(p.isCurrent(c));
@@ -195,7 +195,7 @@ TEST_F(PlayerRules, playAtTheEndOfATrackStartsItOver)
         SCOPED_TRACE(c.time);
         Player& p = make();
         const Track one = file("one.wav", 10);
-        p.use(playlist({one}), true);
+        p.use(playlist({one}), Reading::another);
         leaveAt(one, c.time);
         engine->seeks.clear();
         EXPECT_TRUE(p.play());
@@ -226,7 +226,7 @@ TEST_F(PlayerRules, previousGoesBackToTheStartOrToThePreviousFinishedRecording)
         Player& p = make();
         // One finished, then one missing and one still being written, then the current one.
         const std::vector<Track> tracks{file("a.wav"), missing("b.wav"), fresh("c.wav"), file("d.wav")};
-        p.use(playlist(tracks), true);
+        p.use(playlist(tracks), Reading::another);
         p.choose(tracks[c.currentIndex]);
         engine->report(c.time);
         engine->seeks.clear();
@@ -248,7 +248,7 @@ TEST_F(PlayerRules, nextPassesOverUnfinishedRecordingsAndStopsAtTheEnd)
 {
     Player& p = make();
     const Track a = file("a.wav"), b = missing("b.wav"), c = fresh("c.wav"), d = file("d.wav");
-    p.use(playlist({a, b, c, d}), true);
+    p.use(playlist({a, b, c, d}), Reading::another);
     EXPECT_FALSE(p.next());
     p.choose(a);
     EXPECT_TRUE(p.next());
@@ -256,7 +256,7 @@ TEST_F(PlayerRules, nextPassesOverUnfinishedRecordingsAndStopsAtTheEnd)
     EXPECT_FALSE(p.next());
     EXPECT_TRUE(p.isCurrent(d));
     // The current track read away from the playlist: nothing to go on to.
-    p.use(playlist({a, b}), false);
+    p.use(playlist({a, b}), Reading::again);
     EXPECT_FALSE(p.next());
     p.previous();
     EXPECT_TRUE(p.isCurrent(d));
@@ -302,7 +302,7 @@ TEST_F(PlayerRules, atATracksEnd)
         tracks.push_back(further);
         if (c.after == After::none)
             tracks.pop_back();
-        p.use(playlist(tracks, c.playsNextTrack), true);
+        p.use(playlist(tracks, c.playsNextTrack), Reading::another);
         if (c.after == After::finishedHeard)
             p.setHeard(after, true);
         else if (c.after == After::finished)
@@ -337,7 +337,7 @@ TEST_F(PlayerRules, aWaitingPlayerMovesOnOnceTheRecordingIsFinished)
     Player& p = make();
     const Track one = file("one.wav", 10);
     const Track two = fresh("two.wav");
-    p.use(playlist({one, two}), true);
+    p.use(playlist({one, two}), Reading::another);
     p.choose(one);
     engine->reachEnd();
     ASSERT_TRUE(p.isWaitingForNext());
@@ -358,12 +358,12 @@ TEST_F(PlayerRules, aTrackAddedAfterTheLastOneStartsWhenThePlaylistIsReadAgain)
 {
     Player& p = make();
     const Track one = file("one.wav", 10);
-    p.use(playlist({one}), true);
+    p.use(playlist({one}), Reading::another);
     p.choose(one);
     engine->reachEnd();
     ASSERT_TRUE(p.isWaitingForNext());
     const Track two = file("two.wav");
-    p.use(playlist({one, two}), false);
+    p.use(playlist({one, two}), Reading::again);
     EXPECT_TRUE(p.isCurrent(two));
     EXPECT_EQ(p.moves(), 1);
 }
@@ -387,7 +387,7 @@ TEST_F(PlayerRules, whatEndsTheWaiting)
         freshCase();
         Player& p = make();
         const Track one = file("one.wav", 10);
-        p.use(playlist({one, missing("two.wav")}), true);
+        p.use(playlist({one, missing("two.wav")}), Reading::another);
         p.choose(one);
         engine->reachEnd();
         ASSERT_TRUE(p.isWaitingForNext());
@@ -405,7 +405,7 @@ TEST_F(PlayerRules, onlyTheAgentsChangesAndThePlayersOwnMovesCount)
 {
     Player& p = make();
     const Track a = file("a.wav", 10), b = file("b.wav"), c = file("c.wav");
-    p.use(playlist({a, b, c}), true);
+    p.use(playlist({a, b, c}), Reading::another);
     p.choose(a);
     p.next();
     p.previous();
@@ -416,13 +416,13 @@ TEST_F(PlayerRules, onlyTheAgentsChangesAndThePlayersOwnMovesCount)
 
     int told = 0;
     QObject::connect(&p, &Player::movesChanged, [&] { ++told; });
-    p.change(b, false, true);
+    p.change(b, {.playing = false, .fromTheStart = true});
     EXPECT_EQ(p.moves(), 1);
     EXPECT_TRUE(p.isCurrent(b));
     EXPECT_FALSE(p.isPlaying());
     EXPECT_FALSE(engine->playing);
     EXPECT_DOUBLE_EQ(engine->loads.back().start, 0);
-    p.change(b, true, true);
+    p.change(b, {.playing = true, .fromTheStart = true});
     EXPECT_EQ(p.moves(), 2);
     EXPECT_EQ(told, 2);
     EXPECT_TRUE(p.isPlaying());
@@ -432,7 +432,7 @@ TEST_F(PlayerRules, chooseTogglesTheCurrentTrack)
 {
     Player& p = make();
     const Track a = file("a.wav"), b = file("b.wav");
-    p.use(playlist({a, b}), true);
+    p.use(playlist({a, b}), Reading::another);
     p.choose(a);
     EXPECT_TRUE(p.isPlaying());
     p.choose(a);
@@ -452,7 +452,7 @@ TEST_F(PlayerRules, keepPlace)
 {
     Player& p = make();
     const Track a = file("a.wav"), b = file("b.wav");
-    p.use(playlist({a, b}), true);
+    p.use(playlist({a, b}), Reading::another);
     leaveAt(a, 12);
     EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{12, false}));
     // At 0 the older place stays.
@@ -481,9 +481,9 @@ TEST_F(PlayerRules, keepPlace)
 // again as it stands (a pause after a pause, a stream that stalls) stores and writes nothing.
 TEST_F(PlayerRules, aPlaceKeptAsItStandsIsNotWrittenAgain)
 {
-    Player& p = make(true);
+    Player& p = make(Keeping::places);
     const Track a = file("a.wav");
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     leaveAt(a, 12);
     ASSERT_TRUE(std::filesystem::exists(Player::placesPath()));
     std::filesystem::remove(Player::placesPath());
@@ -504,7 +504,7 @@ TEST_F(PlayerRules, timeReports)
 {
     Player& p = make();
     const Track a = file("a.wav", 100);
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     engine->report(3);  // nothing current
     EXPECT_DOUBLE_EQ(p.time(), 0);
     p.choose(a);
@@ -531,7 +531,7 @@ TEST_F(PlayerRules, whilePlayingThePlaceIsKeptAtMostOnceInFiveSeconds)
 {
     Player& p = make();
     const Track a = file("a.wav", 100);
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     p.choose(a);
     engine->report(1);
     EXPECT_EQ(p.places().count(a.sourceKey()), 0u);
@@ -561,7 +561,7 @@ TEST_F(PlayerRules, seekTargets)
         SCOPED_TRACE(testing::Message() << c.asked << " of " << c.length.value_or(-1));
         Player& p = make();
         const Track a = file("a.wav", c.length);
-        p.use(playlist({a}), true);
+        p.use(playlist({a}), Reading::another);
         p.seek(3);  // nothing current: nothing at all
         EXPECT_TRUE(engine->seeks.empty());
         p.choose(a);
@@ -582,15 +582,15 @@ TEST_F(PlayerRules, readingThePlaylistAgainLeavesTheTrackPlaying)
 {
     Player& p = make();
     Track a = file("a.wav"), b = file("b.wav");
-    p.use(playlist({a, b}), true);
+    p.use(playlist({a, b}), Reading::another);
     p.choose(a);
     engine->report(8);
     int told = 0;
     QObject::connect(&p, &Player::currentChanged, [&] { ++told; });
-    p.use(playlist({a, b}), false);
+    p.use(playlist({a, b}), Reading::again);
     EXPECT_EQ(told, 0);
     a.title = "New name";
-    p.use(playlist({b, a}), false);
+    p.use(playlist({b, a}), Reading::again);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(p.current()->title, "New name");
     EXPECT_TRUE(p.isPlaying());
@@ -603,14 +603,14 @@ TEST_F(PlayerRules, openingAnotherPlaylistStopsThenAppliesItsSpeedAndPlayOnOpen)
 {
     Player& p = make();
     const Track a = file("a.wav"), b = file("b.wav"), c = file("c.wav");
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     p.choose(a);
     engine->report(8);
     Playlist other = playlist({b, c});
     other.speed = 1.5f;
     other.playsOnOpen = true;
     p.setHeard(b, true);
-    p.use(other, true);
+    p.use(other, Reading::another);
     EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{8, false}));
     EXPECT_FLOAT_EQ(p.speed(), 1.5f);
     EXPECT_TRUE(p.isCurrent(c));
@@ -618,7 +618,7 @@ TEST_F(PlayerRules, openingAnotherPlaylistStopsThenAppliesItsSpeedAndPlayOnOpen)
     EXPECT_DOUBLE_EQ(engine->rate, 1.5);
 
     Playlist quiet = playlist({a});
-    p.use(quiet, true);
+    p.use(quiet, Reading::another);
     EXPECT_FALSE(p.current());
     EXPECT_FLOAT_EQ(p.speed(), 1.5f);
     EXPECT_EQ(engine->unloads, 3);
@@ -630,7 +630,7 @@ TEST_F(PlayerRules, aFailedItemIsMarkedBrokenUntilItIsStartedAgain)
 {
     Player& p = make();
     const Track a = file("a.wav"), b = file("b.wav");
-    p.use(playlist({a, b}), true);
+    p.use(playlist({a, b}), Reading::another);
     p.choose(a);
     engine->setWaiting(true);
     EXPECT_TRUE(p.isLoading());
@@ -656,14 +656,14 @@ TEST_F(PlayerRules, theItemsDurationIsALengthOnlyWhenNoneIsKnown)
     std::map<std::string, std::optional<double>> measured;
     std::mutex lock;
     std::atomic<int> calls = 0;
-    Player& p = make(false, [&](const std::string& path) {
+    Player& p = make(Keeping::nothing, [&](const std::string& path) {
         ++calls;
         std::lock_guard guard(lock);
         return measured[path];
     });
     const Track a = file("a.wav", 30), b = file("b.wav", 30);
     measured[a.source.path()] = 12.5;
-    p.use(playlist({a, b}), true);
+    p.use(playlist({a, b}), Reading::another);
     EXPECT_DOUBLE_EQ(*p.length(a), 30);  // the listed length until something better is known
     p.choose(b);
     engine->becomeReady(20);
@@ -687,7 +687,7 @@ TEST_F(PlayerRules, measuring)
 {
     std::atomic<int> calls = 0;
     std::atomic<double> answer = 3;
-    Player& p = make(false, [&](const std::string&) -> std::optional<double> {
+    Player& p = make(Keeping::nothing, [&](const std::string&) -> std::optional<double> {
         ++calls;
         const double value = answer;
         if (value <= 0)
@@ -723,7 +723,7 @@ TEST_F(PlayerRules, measuring)
 
 TEST_F(PlayerRules, aBurstOfMeasuredLengthsIsToldTogetherAndAnUnchangedOneNotAtAll)
 {
-    Player& p = make(false, [](const std::string&) -> std::optional<double> { return 7.0; });
+    Player& p = make(Keeping::nothing, [](const std::string&) -> std::optional<double> { return 7.0; });
     int told = 0;
     QObject::connect(&p, &Player::lengthsChanged, [&] { ++told; });
     std::vector<Track> tracks;
@@ -746,7 +746,7 @@ TEST_F(PlayerRules, aBurstOfMeasuredLengthsIsToldTogetherAndAnUnchangedOneNotAtA
 TEST_F(PlayerRules, aResultArrivingAfterThePlayerIsGoneIsDropped)
 {
     std::atomic<bool> started = false, release = false, answered = false;
-    make(false, [&](const std::string&) -> std::optional<double> {
+    make(Keeping::nothing, [&](const std::string&) -> std::optional<double> {
         started = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -771,7 +771,7 @@ TEST_F(PlayerRules, heardMarksAndProgress)
 {
     Player& p = make();
     const Track a = file("a.wav", 100), b = file("b.wav", 100);
-    p.use(playlist({a, b}), true);
+    p.use(playlist({a, b}), Reading::another);
     EXPECT_DOUBLE_EQ(p.progress(a), 0);
     leaveAt(a, 30);
     p.choose(b);
@@ -793,9 +793,9 @@ TEST_F(PlayerRules, heardMarksAndProgress)
 
 TEST_F(PlayerRules, setSpeed)
 {
-    Player& p = make(true);
+    Player& p = make(Keeping::places);
     const Track a = file("a.wav");
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     p.setSpeed(1.25f);
     EXPECT_FALSE(engine->playing);  // never starts playback
     EXPECT_DOUBLE_EQ(engine->rate, 1.25);
@@ -819,7 +819,7 @@ TEST_F(PlayerRules, wholeValuesNotifyOnRealChangeInPlaceChangesEveryTime)
 {
     Player& p = make();
     const Track a = file("a.wav");
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     int playing = 0, places = 0, time = 0;
     QObject::connect(&p, &Player::isPlayingChanged, [&] { ++playing; });
     QObject::connect(&p, &Player::placesChanged, [&] { ++places; });
@@ -855,13 +855,13 @@ TEST_F(PlayerRules, unreadablePlacesFilesAreSetAsideNotOverwritten)
         std::filesystem::create_directories(folder);
         const std::string path = Player::placesPath();
         std::ofstream(path) << text;
-        Player& p = make(true);
+        Player& p = make(Keeping::places);
         EXPECT_TRUE(p.places().empty());
         p.setHeard(file("x.wav"), true);
         std::ifstream aside(path + ".unreadable");
         std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
         EXPECT_EQ(kept, text);
-        EXPECT_EQ(make(true).places().size(), 1u);
+        EXPECT_EQ(make(Keeping::places).places().size(), 1u);
     }
 }
 
@@ -869,7 +869,7 @@ TEST_F(PlayerRules, aGoodPlacesFileIsReadWithExtraMembersIgnored)
 {
     std::ofstream(Player::placesPath())
         << R"({"/a.wav":{"at":3.5,"heard":false,"note":"x"},"https://x/y.mp3":{"heard":true,"at":0}})";
-    Player& p = make(true);
+    Player& p = make(Keeping::places);
     EXPECT_EQ(p.places().size(), 2u);
     EXPECT_EQ(p.places().at("/a.wav"), (Player::Place{3.5, false}));
     EXPECT_EQ(p.places().at("https://x/y.mp3"), (Player::Place{0, true}));
@@ -881,7 +881,7 @@ TEST_F(PlayerRules, anAbsurdPlaceInThePlacesFileReadsAsTheStart)
 {
     std::ofstream(Player::placesPath()) << R"({"/a.wav":{"at":1e308,"heard":false},"/b.wav":{"at":-1e308,"heard":true},)"
                                         << R"("/c.wav":{"at":86400.5,"heard":false}})";
-    Player& p = make(true);
+    Player& p = make(Keeping::places);
     EXPECT_EQ(p.places().at("/a.wav"), (Player::Place{0, false}));
     EXPECT_EQ(p.places().at("/b.wav"), (Player::Place{0, true}));
     EXPECT_EQ(p.places().at("/c.wav"), (Player::Place{86400.5, false}));
@@ -889,9 +889,9 @@ TEST_F(PlayerRules, anAbsurdPlaceInThePlacesFileReadsAsTheStart)
 
 TEST_F(PlayerRules, aPlayerThatKeepsNothingNeverTouchesTheFiles)
 {
-    Player& p = make(false);
+    Player& p = make(Keeping::nothing);
     const Track a = file("a.wav");
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     leaveAt(a, 5);
     p.setHeard(a, true);
     p.setSpeed(2);
@@ -978,7 +978,7 @@ TEST_F(PlayerRules, aPlayerThatKeepsClearsTheLeftoversOfKilledSaves)
     };
     for (const auto& [name, isLeftover] : planted)
         std::ofstream(home + "/" + name) << "{}";
-    make(true);
+    make(Keeping::places);
     for (const auto& [name, isLeftover] : planted)
         EXPECT_EQ(std::filesystem::exists(home + "/" + name), !isLeftover) << name;
 }
@@ -997,13 +997,13 @@ TEST_F(PlayerRules, aPlacesFileThatCannotBeWrittenIsSaidOncePerSpell)
     const std::string places = Player::placesPath();
     std::filesystem::create_directories(places + "/inside");
     std::filesystem::create_directories(places + ".unreadable/inside");
-    Player& p = make(true);
+    Player& p = make(Keeping::places);
     const auto keepAt = [&](double seconds) {
         engine->report(seconds);
         p.keepPlace();
     };
     const Track a = file("a.wav");
-    p.use(playlist({a}), true);
+    p.use(playlist({a}), Reading::another);
     leaveAt(a, 5);
     keepAt(7);
     ASSERT_EQ(log.of("dorvale.places").size(), 1u);
@@ -1027,7 +1027,7 @@ TEST_F(PlayerRules, aSpeedThatCannotBeKeptIsSaidOnce)
     LogCapture log;
     // QSettings cannot replace a folder with its file.
     std::filesystem::create_directories(home + "/settings.conf/inside");
-    Player& p = make(true);
+    Player& p = make(Keeping::places);
     p.setSpeed(1.5);
     p.setSpeed(2);
     const auto said = log.of("dorvale.player");

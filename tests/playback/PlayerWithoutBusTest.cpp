@@ -22,8 +22,8 @@ TEST(PlayerWithoutBus, theAppsPlayerPlaysAsEver)
     age(path);
     const Track one = track(path);
 
-    Player player(true, true);
-    player.use(playlist({one}), true);
+    Player player(Keeping::places, Sound::muted);
+    player.use(playlist({one}), Reading::another);
     player.choose(one);
     EXPECT_TRUE(player.isPlaying());
     ASSERT_TRUE(waitUntil([&] { return player.time() > 0.5; }));

@@ -40,7 +40,7 @@ protected:
 
     std::unique_ptr<Session> makeSession()
     {
-        return std::make_unique<Session>(std::make_unique<Player>(true, true));
+        return std::make_unique<Session>(std::make_unique<Player>(Keeping::places, Sound::muted));
     }
 
     // Writes a file and gives it a modification time `agoSeconds` in the past, so that each

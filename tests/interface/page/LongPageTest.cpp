@@ -157,7 +157,7 @@ TEST(LongPageTest, TheCurrentRowFarDownIsScrolledToAndKeepsItsSweep)
     const auto files = numberedFiles(longCount);
     Page page(longList(files), files);
     const std::vector<Track> tracks = page.stage.session->playlist()->tracks();
-    page.stage.player().change(tracks[1500], true, false);
+    page.stage.player().change(tracks[1500], {.playing = true, .fromTheStart = false});
     ASSERT_TRUE(waitUntil(
         [&] {
             return !page.screen->isScrolling() &&

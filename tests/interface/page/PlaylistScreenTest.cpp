@@ -248,7 +248,7 @@ TEST(PlaylistScreenTest, FollowsTheMovesOfThePlayerNotClicks)
     EXPECT_EQ(page.scrollBar()->value(), 0);
 
     // An agent's change to a track in the middle brings its row to the middle.
-    page.stage.player().change(page.stage.track(15), true, false);
+    page.stage.player().change(page.stage.track(15), {.playing = true, .fromTheStart = false});
     const auto settledOn = [&](std::size_t index) {
         return !page.screen->isScrolling() &&
                std::abs(page.rowCentre(page.stage.track(index).id) - page.viewportCentre()) <= 1;
@@ -286,7 +286,7 @@ TEST(PlaylistScreenTest, ThePersonsOwnScrollingTakesOver)
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
     });
-    page.stage.player().change(page.stage.track(20), true, false);
+    page.stage.player().change(page.stage.track(20), {.playing = true, .fromTheStart = false});
     ASSERT_TRUE(waitUntil([&] { return turned; }, 10));
     EXPECT_FALSE(page.screen->isScrolling());
     QApplication::processEvents();
@@ -299,7 +299,7 @@ TEST(PlaylistScreenTest, AFileListedTwiceScrollsToItsFirstRow)
     files[25] = files[12];
     Page page(longList(files), numberedFiles(30));
     page.scrollBar()->setValue(page.scrollBar()->maximum());
-    page.stage.player().change(page.stage.track(25), true, false);
+    page.stage.player().change(page.stage.track(25), {.playing = true, .fromTheStart = false});
     ASSERT_TRUE(waitUntil([&] { return std::abs(page.rowCentre(page.stage.track(12).id) - page.viewportCentre()) <= 1; }, 10));
 }
 

@@ -28,7 +28,7 @@ public:
         auto owned = std::make_unique<FakeAudioEngine>();
         engine = owned.get();
         session = std::make_unique<Session>(std::make_unique<Player>(
-            false, std::move(owned), [](const std::string&) { return std::optional<double>(); }));
+            Keeping::nothing, std::move(owned), [](const std::string&) { return std::optional<double>(); }));
     }
 
     Player& player() const { return session->player(); }
