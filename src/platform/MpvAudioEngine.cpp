@@ -178,25 +178,21 @@ void MpvAudioEngine::handle(const mpv_event& event)
                 qCWarning(engineLog).noquote() << "libmpv could not play" << QString::fromStdString(m_location) << "-"
                                                << (end->reason == MPV_END_FILE_REASON_ERROR ? m_lib->errorString(end->error)
                                                                                              : "it ended before it began");
-            m_heldSeek.reset();
-            for (auto& completion : m_heldCompletions)
-                completeLater(std::move(completion), false);
-            m_heldCompletions.clear();
-            completeSeeks(false, false);
+            abandonSeeks();
             setStatus(ItemStatus::failed);
         }
         break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_started == m_item)
-            completeSeeks(true, true);
+            finishAcknowledgedSeeks();
         break;
     case MPV_EVENT_COMMAND_REPLY:
         for (auto each = m_seeks.begin(); each != m_seeks.end(); ++each) {
             if (each->reply != event.reply_userdata)
                 continue;
             if (event.error < 0) {
-                completeLater(std::move(each->completion), false);
+                completeUnfinished(std::move(each->completion));
                 m_seeks.erase(each);
             } else {
                 each->acknowledged = true;
@@ -303,11 +299,7 @@ void MpvAudioEngine::setPause(bool paused)
 
 void MpvAudioEngine::load(const std::string& location, double startSeconds)
 {
-    m_heldSeek.reset();
-    for (auto& completion : m_heldCompletions)
-        completeLater(std::move(completion), false);
-    m_heldCompletions.clear();
-    completeSeeks(false, false);
+    abandonSeeks();
     m_duration.reset();
     m_endReported = false;
     m_status = ItemStatus::loading;
@@ -348,11 +340,7 @@ void MpvAudioEngine::load(const std::string& location, double startSeconds)
 
 void MpvAudioEngine::unload()
 {
-    m_heldSeek.reset();
-    for (auto& completion : m_heldCompletions)
-        completeLater(std::move(completion), false);
-    m_heldCompletions.clear();
-    completeSeeks(false, false);
+    abandonSeeks();
     m_item = -1;
     m_duration.reset();
     m_endReported = false;
@@ -388,7 +376,7 @@ void MpvAudioEngine::seek(double seconds, SeekCompletion completion)
 {
     const double target = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     if (m_item < 0 || m_status == ItemStatus::failed || !m_mpv) {
-        completeLater(std::move(completion), false);
+        completeUnfinished(std::move(completion));
         return;
     }
     m_endReported = false;
@@ -406,35 +394,43 @@ void MpvAudioEngine::sendSeek(double seconds, SeekCompletion completion)
     const std::string target = number(seconds);
     const char* words[] = {"seek", target.c_str(), "absolute+exact", nullptr};
     if (m_lib->commandAsync(m_mpv, reply, words) < 0) {
-        completeLater(std::move(completion), false);
+        completeUnfinished(std::move(completion));
         return;
     }
-    m_seeks.push_back(Seek{reply, false, std::move(completion)});
+    m_seeks.push_back(Seek{.reply = reply, .completion = std::move(completion)});
 }
 
-void MpvAudioEngine::completeSeeks(bool onlyAcknowledged, bool finished)
+void MpvAudioEngine::abandonSeeks()
+{
+    m_heldSeek.reset();
+    for (auto& completion : m_heldCompletions)
+        completeUnfinished(std::move(completion));
+    m_heldCompletions.clear();
+    for (auto& seek : m_seeks)
+        completeUnfinished(std::move(seek.completion));
+    m_seeks.clear();
+}
+
+void MpvAudioEngine::finishAcknowledgedSeeks()
 {
     // Taken out first: a completion may well ask for the next seek.
     std::vector<Seek> pending = std::move(m_seeks);
     m_seeks.clear();
     std::vector<SeekCompletion> done;
     for (auto& seek : pending) {
-        if (onlyAcknowledged && !seek.acknowledged)
-            m_seeks.push_back(std::move(seek));
-        else if (finished)
+        if (seek.acknowledged)
             done.push_back(std::move(seek.completion));
         else
-            completeLater(std::move(seek.completion), false);
+            m_seeks.push_back(std::move(seek));
     }
     for (const auto& completion : done)
         if (completion)
             completion(true);
 }
 
-void MpvAudioEngine::completeLater(SeekCompletion completion, bool finished)
+void MpvAudioEngine::completeUnfinished(SeekCompletion completion)
 {
     if (!completion)
         return;
-    QMetaObject::invokeMethod(
-        this, [completion = std::move(completion), finished] { completion(finished); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [completion = std::move(completion)] { completion(false); }, Qt::QueuedConnection);
 }

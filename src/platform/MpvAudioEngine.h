@@ -61,8 +61,12 @@ private:
     void handle(const mpv_event& event);
     void propertyChanged(const char* name, bool value);
     void sendSeek(double seconds, SeekCompletion completion);
-    void completeSeeks(bool onlyAcknowledged, bool finished);
-    void completeLater(SeekCompletion completion, bool finished);
+    // Every seek asked for, held or sent, ends unfinished: the item it was for is gone.
+    void abandonSeeks();
+    // The seeks mpv has acknowledged are done; the others stay pending.
+    void finishAcknowledgedSeeks();
+    // Later, from the event loop: never inside the call that asked for the seek.
+    void completeUnfinished(SeekCompletion completion);
     void setStatus(ItemStatus status);
     void updateWaiting();
     void updateTicking();

@@ -79,7 +79,7 @@ public:
         engine.fail();
         return true;
     }
-    void finishSeeks() { engine.completeSeeks(true); }
+    void finishSeeks() { engine.completeSeeks(); }
     bool eventually(const std::function<bool()>& condition) { return waitUntil(condition, 2); }
     double playedDuring(double wall) { return engine.playing ? engine.rate * wall : 0; }
 

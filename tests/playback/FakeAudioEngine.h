@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // An engine the test drives by hand: it records what the player asked of it, and the test
@@ -60,7 +61,7 @@ public:
     {
         seeks.push_back(seconds);
         if (status == ItemStatus::none || status == ItemStatus::failed)
-            completeLater(std::move(completion), false);
+            completeUnfinished(std::move(completion));
         else
             pendingSeeks.push_back(std::move(completion));
     }
@@ -93,27 +94,31 @@ public:
         waiting = value;
         emit waitingChanged();
     }
-    void completeSeeks(bool finished = true)
+    // The pending seeks' completions run now: finished, or not.
+    void completeSeeks()
     {
-        auto completions = std::move(pendingSeeks);
-        pendingSeeks.clear();
-        for (auto& completion : completions)
+        for (auto& completion : takeSeeks())
             if (completion)
-                completion(finished);
+                completion(true);
+    }
+    void abandonSeeks()
+    {
+        for (auto& completion : takeSeeks())
+            if (completion)
+                completion(false);
     }
 
 private:
-    void completeLater(SeekCompletion completion, bool finished)
+    std::vector<SeekCompletion> takeSeeks() { return std::exchange(pendingSeeks, { }); }
+    void completeUnfinished(SeekCompletion completion)
     {
         if (completion)
-            QMetaObject::invokeMethod(this, [completion = std::move(completion), finished] { completion(finished); },
+            QMetaObject::invokeMethod(this, [completion = std::move(completion)] { completion(false); },
                                       Qt::QueuedConnection);
     }
     void supersedeSeeks()
     {
-        auto completions = std::move(pendingSeeks);
-        pendingSeeks.clear();
-        for (auto& completion : completions)
-            completeLater(std::move(completion), false);
+        for (auto& completion : takeSeeks())
+            completeUnfinished(std::move(completion));
     }
 };

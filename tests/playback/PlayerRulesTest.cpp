@@ -569,7 +569,7 @@ TEST_F(PlayerRules, seekTargets)
         EXPECT_DOUBLE_EQ(p.time(), c.lands);
         ASSERT_EQ(engine->seeks.size(), 1u);
         EXPECT_DOUBLE_EQ(engine->seeks[0], c.lands);
-        engine->completeSeeks(false);
+        engine->abandonSeeks();
         EXPECT_EQ(p.places().count(a.sourceKey()), c.lands > 0 ? 1u : 0u);
         for (const auto& [key, place] : p.places())
             EXPECT_TRUE(std::isfinite(place.at));
