@@ -69,8 +69,11 @@ Json property(const char* type, const char* description)
     return Json{{"type", type}, {"description", description}};
 }
 
+// Whether a tool only looks, or changes what plays or a file.
+enum class Effect { readOnly, changes };
+
 // One tool object; `properties` in the order the tool declares them.
-Json tool(const char* name, const char* title, bool readOnly, std::vector<std::pair<const char*, Json>> properties,
+Json tool(const char* name, const char* title, Effect effect, std::vector<std::pair<const char*, Json>> properties,
           std::vector<const char*> required, std::string description)
 {
     Json schemaProperties = Json::object();
@@ -89,7 +92,10 @@ Json tool(const char* name, const char* title, bool readOnly, std::vector<std::p
           {"required", std::move(requiredNames)},
           {"additionalProperties", false}}},
         {"annotations",
-         {{"title", title}, {"readOnlyHint", readOnly}, {"destructiveHint", false}, {"openWorldHint", false}}},
+         {{"title", title},
+          {"readOnlyHint", effect == Effect::readOnly},
+          {"destructiveHint", false},
+          {"openWorldHint", false}}},
     };
 }
 
@@ -135,24 +141,24 @@ Json tools()
     speed["maximum"] = 2;
 
     Json list = Json::array();
-    list.push_back(tool("open_playlist", "Open playlist", false,
+    list.push_back(tool("open_playlist", "Open playlist", Effect::changes,
                         {{"path", property("string", "The full path of the .yaml file.")}}, {"path"},
                         "Opens a YAML playlist in the player, starting the app if it is not running. Nothing "
                         "plays until play is called."));
-    list.push_back(tool("get_status", "Get status", true,
+    list.push_back(tool("get_status", "Get status", Effect::readOnly,
                         {{"include_tracks", property("boolean", "List every track. On unless set to false.")}}, {},
                         "Says which playlist is open, what is playing and where it has got to, and lists every "
                         "track with its number."));
-    list.push_back(tool("read_playlist", "Read playlist", true, {}, {},
+    list.push_back(tool("read_playlist", "Read playlist", Effect::readOnly, {}, {},
                         "Gives the open playlist's path and its YAML text, to change and send back with "
                         "update_playlist."));
-    list.push_back(tool("update_playlist", "Update playlist", false,
+    list.push_back(tool("update_playlist", "Update playlist", Effect::changes,
                         {{"yaml", property("string", "The playlist's whole text.")},
                          {"path", property("string", "The file to write and open. Leave it out to replace the "
                                                      "playlist that is open.")}},
                         {"yaml"}, std::string(aboutUpdating) + "\n\n" + yamlBlock));
     list.push_back(tool(
-        "add_track", "Add track", false,
+        "add_track", "Add track", Effect::changes,
         {{"file", property("string", "The audio file: a full path, or a path from the playlist's folder. It may "
                                      "not exist yet.")},
          {"title", property("string", "The track's title.")},
@@ -168,24 +174,26 @@ Json tools()
         "Adds one track to a playlist, keeping every other line of its YAML as written. With no section or album "
         "named it goes at the very end. A section or album that is not there yet is made. If the player has been "
         "waiting at the end of the playlist, the new track starts by itself once its file is ready."));
-    list.push_back(tool("play", "Play", false, {}, {},
+    list.push_back(tool("play", "Play", Effect::changes, {}, {},
                         "Starts or goes on playing. With nothing loaded it begins at the first track not yet "
                         "heard, and plays one track after the next."));
-    list.push_back(tool("pause", "Pause", false, {}, {}, "Pauses, keeping the place."));
-    list.push_back(tool("stop", "Stop", false, {}, {}, "Stops playing and puts the track away. Its place is kept."));
-    list.push_back(tool("change_track", "Change track", false,
+    list.push_back(tool("pause", "Pause", Effect::changes, {}, {}, "Pauses, keeping the place."));
+    list.push_back(tool("stop", "Stop", Effect::changes, {}, {},
+                        "Stops playing and puts the track away. Its place is kept."));
+    list.push_back(tool("change_track", "Change track", Effect::changes,
                         {{"track", trackReference()},
                          {"play", property("boolean", "Play it now. On unless set to false.")},
                          {"from_start", property("boolean", "Begin at its start, not where it had got to.")}},
                         {"track"}, "Moves the player to a track and shows it in the list."));
-    list.push_back(tool("next_track", "Next track", false, {}, {}, "Moves to the next track whose file is ready."));
-    list.push_back(tool("previous_track", "Previous track", false, {}, {},
+    list.push_back(tool("next_track", "Next track", Effect::changes, {}, {},
+                        "Moves to the next track whose file is ready."));
+    list.push_back(tool("previous_track", "Previous track", Effect::changes, {}, {},
                         "Goes back to the start of this track, or, in its first three seconds, to the track "
                         "before."));
-    list.push_back(tool("seek", "Seek", false,
+    list.push_back(tool("seek", "Seek", Effect::changes,
                         {{"seconds", property("number", "Seconds from the start of the track.")}}, {"seconds"},
                         "Moves within the loaded track."));
-    list.push_back(tool("set_speed", "Set speed", false, {{"speed", std::move(speed)}}, {"speed"},
+    list.push_back(tool("set_speed", "Set speed", Effect::changes, {{"speed", std::move(speed)}}, {"speed"},
                         "Sets the playback speed."));
     return list;
 }

@@ -65,24 +65,27 @@ void send(const Json& value)
     }
 }
 
-Json toolResult(std::string text, bool isError)
+enum class Outcome { done, failed };
+
+Json toolResult(std::string text, Outcome outcome)
 {
-    return Json{{"content", Json::array({Json{{"type", "text"}, {"text", std::move(text)}}})}, {"isError", isError}};
+    return Json{{"content", Json::array({Json{{"type", "text"}, {"text", std::move(text)}}})},
+                {"isError", outcome == Outcome::failed}};
 }
 
 Json call(const std::string& name, const Json& arguments)
 {
     try {
         const nlohmann::json result = MCPServer::perform(name, nlohmann::json(arguments));
-        return toolResult(JsonText::indented(result), false);
+        return toolResult(JsonText::indented(result), Outcome::done);
     } catch (const MCPServer::Refusal& refusal) {
-        return toolResult(refusal.message, true);
+        return toolResult(refusal.message, Outcome::failed);
     } catch (const PlaylistReader::Failure& failure) {
-        return toolResult(failure.text(), true);
+        return toolResult(failure.text(), Outcome::failed);
     } catch (const std::exception& error) {
-        return toolResult(std::string("That could not be done: ") + error.what(), true);
+        return toolResult(std::string("That could not be done: ") + error.what(), Outcome::failed);
     } catch (...) {
-        return toolResult("That could not be done: something went wrong inside the server.", true);
+        return toolResult("That could not be done: something went wrong inside the server.", Outcome::failed);
     }
 }
 
