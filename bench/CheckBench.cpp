@@ -1,7 +1,10 @@
 // A whole `dorvale-player --check` of a long playlist, beside libyaml's own event scan of the same
 // file in a program that links only libyaml: wall time from spawn to exit, CPU time (user and
 // system: on a loaded machine the wall time is mostly waiting for a core) and peak resident
-// size, at 10,000 and 100,000 tracks. The two take turns; medians are printed.
+// size, at 10,000 and 100,000 tracks. Two scans serve as yardsticks: libyaml reading the file in
+// its own small chunks, and libyaml scanning the file's whole text read into memory first (the
+// reader takes a playlist's whole text, so that is the least it can hold). The three take
+// turns; medians are printed, with the ratios against each scan.
 // Goals: --check at most 2x the scan's time and at most 3x its peak memory.
 //
 //   build/bench/check_bench [rounds]
@@ -71,6 +74,31 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The runs of one program, reported by their medians.
+struct Runs {
+    std::vector<double> times, cpu, peaks;
+
+    void add(const Run& one)
+    {
+        times.push_back(one.milliseconds);
+        cpu.push_back(one.cpuMilliseconds);
+        peaks.push_back(one.peakMegabytes);
+    }
+
+    void print(const char* name) const
+    {
+        std::printf("  %-30s %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", name, median(times), median(cpu),
+                    median(peaks));
+    }
+
+    void printRatio(const char* name, const Runs& yardstick) const
+    {
+        std::printf("  %-30s %8.2fx       %8.2fx (goal <= 2x)  %4.2fx (goal <= 3x)\n", name,
+                    median(times) / median(yardstick.times), median(cpu) / std::max(median(yardstick.cpu), 0.01),
+                    median(peaks) / median(yardstick.peaks));
+    }
+};
+
 }
 
 int main(int argc, char** argv)
@@ -90,27 +118,19 @@ int main(int argc, char** argv)
         }
         // A child's peak counts the pages this process holds when it forks: keep them few.
         ::malloc_trim(0);
-        std::vector<double> checkTimes, checkCpu, checkPeaks, scanTimes, scanCpu, scanPeaks;
+        Runs check, scan, wholeScan;
         for (int i = 0; i < rounds; ++i) {
-            const Run check = run({DORVALE_PLAYER, "--check", playlist});
-            const Run scan = run({LIBYAML_ONLY, playlist});
-            checkTimes.push_back(check.milliseconds);
-            checkCpu.push_back(check.cpuMilliseconds);
-            scanCpu.push_back(scan.cpuMilliseconds);
-            checkPeaks.push_back(check.peakMegabytes);
-            scanTimes.push_back(scan.milliseconds);
-            scanPeaks.push_back(scan.peakMegabytes);
+            check.add(run({DORVALE_PLAYER, "--check", playlist}));
+            scan.add(run({LIBYAML_ONLY, playlist}));
+            wholeScan.add(run({LIBYAML_ONLY, "--whole", playlist}));
         }
-        const double time = median(checkTimes), scanTime = median(scanTimes);
-        const double cpu = median(checkCpu), scanCpuTime = median(scanCpu);
-        const double peak = median(checkPeaks), scanPeak = median(scanPeaks);
         std::printf("%6d tracks (%.1f MB%s):\n", tracks, bytes / 1e6,
                     tracks < PlaylistReader::maximumTracks ? ", with albums" : ", no albums: they count against the limit");
-        std::printf("  dorvale-player --check  %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", time, cpu, peak);
-        std::printf("  libyaml event scan      %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", scanTime, scanCpuTime,
-                    scanPeak);
-        std::printf("  ratio                   %8.2fx       %8.2fx (goal <= 2x)  %4.2fx (goal <= 3x)\n",
-                    time / scanTime, cpu / std::max(scanCpuTime, 0.01), peak / scanPeak);
+        check.print("dorvale-player --check");
+        scan.print("libyaml scan, file in chunks");
+        wholeScan.print("libyaml scan, whole text");
+        check.printRatio("ratio to the chunked scan", scan);
+        check.printRatio("ratio to the whole-text scan", wholeScan);
         std::remove(playlist.c_str());
     }
     std::printf("(a program that does nothing peaks at %.1f MB here: what every peak above counts of the\n"
