@@ -4,14 +4,15 @@
 #include "playlists/Paths.h"
 #include "playlists/PlaylistReader.h"
 #include "platform/AppLibrary.h"
+#include "platform/ExistenceProbe.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 namespace Launch {
 
@@ -45,12 +46,6 @@ std::string executablePath()
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
-
-bool exists(const std::string& path)
-{
-    struct stat attributes;
-    return ::stat(path.c_str(), &attributes) == 0;
 }
 
 }
@@ -88,9 +83,21 @@ std::string readmePath()
 
 int check(const std::string& path)
 {
+    // Each track is looked at as the reader makes it and then let go, so a long playlist's tracks
+    // are never held at once: only the paths of the missing ones are kept, end to end in one text.
+    std::size_t tracks = 0;
+    ExistenceProbe probe;
+    std::string missing;
+    std::vector<std::size_t> missingEnds;
     Playlist playlist;
     try {
-        playlist = PlaylistReader::read(path);
+        playlist = PlaylistReader::read(path, [&](const Track& track) {
+            ++tracks;
+            if (track.source.isFile() && !probe.exists(track.source.path())) {
+                missing += track.source.path();
+                missingEnds.push_back(missing.size());
+            }
+        });
     } catch (const PlaylistReader::Failure& failure) {
         printLine("cannot read " + path);
         printLine(failure.text());
@@ -99,38 +106,20 @@ int check(const std::string& path)
         printLine("cannot read " + path);
         return 1;
     }
-    // The tracks are visited where they stand: a copy of a long playlist's track list would
-    // double what the check holds.
-    const auto eachTrack = [&playlist](const auto& visit) {
-        for (const Playlist::Section& section : playlist.sections) {
-            for (const Playlist::Item& item : section.items) {
-                if (const Track* single = item.single()) {
-                    visit(*single);
-                } else {
-                    for (const Track& track : item.album()->tracks)
-                        visit(track);
-                }
-            }
-        }
-    };
     std::size_t titled = 0;
     for (const Playlist::Section& section : playlist.sections)
         titled += section.title ? 1 : 0;
-    std::size_t tracks = 0;
-    eachTrack([&tracks](const Track&) { ++tracks; });
     printLine("playlist: " + playlist.title);
     printLine("sections: " + std::to_string(titled));
     printLine("tracks: " + std::to_string(tracks));
     for (const std::string& warning : playlist.warnings)
         printLine("warning: " + warning);
-    bool missing = false;
-    eachTrack([&missing](const Track& track) {
-        if (track.source.isFile() && !exists(track.source.path())) {
-            printLine("missing: " + track.source.path());
-            missing = true;
-        }
-    });
-    return missing ? 2 : 0;
+    std::size_t start = 0;
+    for (const std::size_t end : missingEnds) {
+        printLine("missing: " + missing.substr(start, end - start));
+        start = end;
+    }
+    return missingEnds.empty() ? 0 : 2;
 }
 
 void main(int argc, char** argv)

@@ -64,6 +64,15 @@ void Builder::spend(const Track& track)
           sizeOf(track.section) + sizeOf(track.album));
 }
 
+void Builder::keep(Track&& track, std::vector<Track>& list)
+{
+    if (m_visit) {
+        m_visit(track);
+        ++m_visited;
+    } else
+        list.push_back(std::move(track));
+}
+
 std::optional<std::string> Builder::text(const Fields& fields, NameList names)
 {
     auto written = fields.text(names);
@@ -188,7 +197,8 @@ std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::st
         fail(tracksNotAList, list);
 
     std::vector<Track> run;
-    run.reserve(list->elements.size());
+    if (!m_visit)
+        run.reserve(list->elements.size());
     const auto closeRun = [&] {
         if (run.size() == 1) {
             items.push_back({std::move(run.front())});
@@ -202,7 +212,7 @@ std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::st
         run.clear();
     };
 
-    items.reserve(list->elements.size());
+    // No room is set aside for an item per element: a run of any length is one item.
     for (std::size_t k = 0; k < list->elements.size(); ++k) {
         const Yaml::Node* element = list->elements[k];
         const std::string id = part + "." + std::to_string(k);
@@ -211,7 +221,7 @@ std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::st
             const auto fields = Fields::of(element);
             items.push_back({album(*fields, fields->value(Names::tracks), id, tint, section)});
         } else {
-            run.push_back(track(element, id, tint, section, std::nullopt));
+            keep(track(element, id, tint, section, std::nullopt), run);
         }
     }
     closeRun();
@@ -228,12 +238,13 @@ Playlist::Album Builder::album(const Fields& fields, const Yaml::Node* list, con
     if (list && !isNull(list)) {
         if (list->kind != Yaml::Kind::sequence)
             fail(tracksNotAList, list);
-        album.tracks.reserve(list->elements.size());
+        if (!m_visit)
+            album.tracks.reserve(list->elements.size());
         for (std::size_t k = 0; k < list->elements.size(); ++k) {
             const Yaml::Node* element = list->elements[k];
             if (isAlbum(element))
                 fail(albumInAlbum, element);
-            album.tracks.push_back(track(element, id + "." + std::to_string(k), album.tint, section, album.title));
+            keep(track(element, id + "." + std::to_string(k), album.tint, section, album.title), album.tracks);
         }
     }
     album.label = text(fields, Names::label);

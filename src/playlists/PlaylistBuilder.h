@@ -3,6 +3,7 @@
 #include "playlists/Playlist.h"
 #include "playlists/PlaylistFields.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ public:
 
     std::vector<std::string> takeWarnings() { return std::move(m_warnings); }
 
+    // From now on each track is handed to `visit` as soon as it is made, in play order, and kept
+    // nowhere: lists give their albums without tracks, and runs of tracks give no items.
+    void visitTracks(std::function<void(const Track&)> visit) { m_visit = std::move(visit); }
+    // How many tracks were handed to the visitor so far.
+    std::size_t visited() const { return m_visited; }
+
 private:
     Playlist::Album album(const Fields& fields, const Yaml::Node* list, const std::string& id, Tint tint,
                           const std::optional<std::string>& section);
@@ -47,11 +54,15 @@ private:
 
     void spend(std::size_t bytes);
     void spend(const Track& track);
+    // Adds the track to `list`, or only hands it to the visitor.
+    void keep(Track&& track, std::vector<Track>& list);
 
     std::string m_folder;
     std::vector<std::string> m_warnings;
     std::size_t m_textLeft = static_cast<std::size_t>(-1);
     int m_limitLine = 0;
+    std::function<void(const Track&)> m_visit;
+    std::size_t m_visited = 0;
 };
 
 }

@@ -169,8 +169,10 @@ Yaml::Document composed(std::string_view text)
     }
 }
 
-// Builds the playlist from a composed text of `textSize` bytes.
-Playlist built(const Yaml::Document& document, std::size_t textSize, const std::string& playlistPath)
+// Builds the playlist from a composed text of `textSize` bytes, visiting its tracks when `visit`
+// is given.
+Playlist built(const Yaml::Document& document, std::size_t textSize, const std::string& playlistPath,
+               const std::function<void(const Track&)>& visit = {})
 {
     const Yaml::Node* root = document.root();
     if (!root || isNull(root))
@@ -180,6 +182,8 @@ Playlist built(const Yaml::Document& document, std::size_t textSize, const std::
     refuseHugePlaylists(root);
 
     Builder builder(folderOf(playlistPath));
+    if (visit)
+        builder.visitTracks(visit);
     // Far more than any playlist written by hand copies, however long its titles and paths.
     builder.limitText(64 * 1024 * 1024 + 16 * textSize, root->line);
     Playlist playlist;
@@ -207,8 +211,10 @@ Playlist built(const Yaml::Document& document, std::size_t textSize, const std::
     playlist.playsNextTrack = fields.flag(Names::playsNext).value_or(true);
     playlist.speed = builder.speed(fields);
 
+    const std::size_t visitedBefore = builder.visited();
     auto first = builder.items(fields.value(Names::tracks), "0", playlist.style.pencil, std::nullopt);
-    if (!first.empty()) {
+    // Visited tracks leave no items behind, yet the section stands as it would in a whole reading.
+    if (!first.empty() || builder.visited() > visitedBefore) {
         Playlist::Section section;
         section.id = "0";
         section.tint = playlist.style.pencil;
@@ -248,6 +254,11 @@ Playlist parse(std::string_view text, const std::string& playlistPath)
 
 Playlist read(const std::string& path)
 {
+    return read(path, {});
+}
+
+Playlist read(const std::string& path, const std::function<void(const Track&)>& visit)
+{
     const Failure unreadable{"The file could not be read: " + path, std::nullopt};
     // Only a regular file: opening a FIFO or a device to read could hang or have effects.
     struct stat attributes;
@@ -282,7 +293,7 @@ Playlist read(const std::string& path)
     const Yaml::Document document = composed(text);
     const std::size_t size = text.size();
     std::string().swap(text);
-    return built(document, size, path);
+    return built(document, size, path, visit);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "playlists/PlaylistValues.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ inline constexpr std::size_t maximumPath = 4096;
 // Reads the file at `path` (an absolute path) as UTF-8 and parses it. Anything that is not a
 // regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path.
 Playlist read(const std::string& path);
+
+// Reads as `read` does, but hands each track to `visit` as soon as it is made, in play order, and
+// keeps none: the sections come back without their items. For a caller that looks at each track
+// once, so that a long playlist's tracks are never all held at once. When the reading fails,
+// the tracks visited before the failure belong to no playlist.
+Playlist read(const std::string& path, const std::function<void(const Track&)>& visit);
 
 // Reads a playlist from text. `playlistPath` is never opened: its folder anchors relative track
 // paths (a relative `playlistPath` is taken in the current directory) and its name gives the

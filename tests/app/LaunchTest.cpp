@@ -106,6 +106,8 @@ TEST_F(LaunchModes, CheckReports)
     write("warned.yaml", "title: Warned\ncolor: mauve-ish\nspeed: 9\ntracks: [audio/here.ogg]\n");
     write("lost.yaml", "- audio/here.ogg\n- audio/gone.ogg\n- 'audio/also gone #1.ogg'\n");
     write("web.yaml", "- https://example.org/a.mp3\n- http://example.org/b.mp3\n");
+    write("scattered.yaml", "- audio/here.ogg\n- gone/one.ogg\n- gone/two.ogg\n- audio/gone.ogg\n- gone/three.ogg\n"
+                            "- title: An album\n  tracks: [audio/here.ogg/inside.ogg, audio/a-folder.ogg, audio/here.ogg]\n");
     write("broken.yaml", "title: One\n  tracks: [\n");
     write("twice.yaml", "title: A\ntitle: B\n");
     write("nofile.yaml", "tracks:\n  - title: Nothing here\n");
@@ -132,6 +134,12 @@ TEST_F(LaunchModes, CheckReports)
          {"--check", "lost.yaml"},
          2,
          "playlist: lost\nsections: 0\ntracks: 3\nmissing: " + f + "/audio/gone.ogg\nmissing: " + f + "/audio/also gone #1.ogg\n"},
+        {"missing files in folders that come and go, in playlist order",
+         {"--check", "scattered.yaml"},
+         2,
+         "playlist: scattered\nsections: 0\ntracks: 8\nmissing: " + f + "/gone/one.ogg\nmissing: " + f +
+             "/gone/two.ogg\nmissing: " + f + "/audio/gone.ogg\nmissing: " + f + "/gone/three.ogg\nmissing: " + f +
+             "/audio/here.ogg/inside.ogg\n"},
         {"web addresses are never missing", {"--check", "web.yaml"}, 0, "playlist: web\nsections: 0\ntracks: 2\n"},
         {"broken YAML",
          {"--check", "broken.yaml"},

@@ -424,3 +424,43 @@ TEST_F(PlaylistReaderFiles, RefusesWhatCannotBeRead)
         }
     }
 }
+
+// Visiting hands over the very tracks a reading holds, in play order, and keeps none of them:
+// the rest of the playlist (title, sections, warnings, empty albums) is read as before.
+TEST_F(PlaylistReaderFiles, VisitingGivesEveryTrackInPlayOrderAndKeepsNone)
+{
+    const std::string path = write("visited.yaml",
+                                   "title: Visited\ncolor: mauve-ish\n"
+                                   "tracks: [lead.m4a]\n"
+                                   "sections:\n"
+                                   "  - title: One\n"
+                                   "    tracks:\n"
+                                   "      - a.m4a\n"
+                                   "      - title: An album\n"
+                                   "        tracks: [b.m4a, {file: c.m4a, color: nope}]\n"
+                                   "      - title: Empty\n"
+                                   "        tracks: ~\n"
+                                   "      - d.m4a\n"
+                                   "      - https://example.org/e.mp3\n"
+                                   "  - tracks: [f.m4a]\n");
+    const Playlist whole = PlaylistReader::read(path);
+    std::vector<Track> visited;
+    const Playlist outline = PlaylistReader::read(path, [&visited](const Track& track) { visited.push_back(track); });
+
+    EXPECT_EQ(visited, whole.tracks());
+    ASSERT_EQ(visited.size(), 7u);
+    EXPECT_TRUE(outline.tracks().empty());
+    EXPECT_EQ(outline.title, whole.title);
+    EXPECT_EQ(outline.warnings, whole.warnings);
+    EXPECT_EQ(outline.warnings.size(), 2u);
+    ASSERT_EQ(outline.sections.size(), whole.sections.size());
+    for (std::size_t i = 0; i < whole.sections.size(); ++i) {
+        EXPECT_EQ(outline.sections[i].id, whole.sections[i].id);
+        EXPECT_EQ(outline.sections[i].title, whole.sections[i].title);
+    }
+    // A failure after some tracks were visited still fails the reading.
+    const std::string failing = write("failing.yaml", "tracks:\n  - a.m4a\n  - title: Nothing here\n");
+    std::size_t count = 0;
+    EXPECT_THROW(PlaylistReader::read(failing, [&count](const Track&) { ++count; }), PlaylistReader::Failure);
+    EXPECT_EQ(count, 1u);
+}
