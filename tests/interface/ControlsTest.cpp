@@ -64,7 +64,7 @@ TEST(ControlsTest, InkButtonHoversAndTakesClicksOnItsWholeCardOnly)
 
 TEST(ControlsTest, GlyphOnlyWidgetsCarryANameAndTheAppMarkIsHidden)
 {
-    GlyphView tick({GlyphLayer{Glyph::tick(), false, Stroke{2.2, Qt::RoundCap, Qt::RoundJoin}}},
+    GlyphView tick({GlyphLayer{.drawn = Glyph::tick(), .stroke = Stroke{2.2, Qt::RoundCap, Qt::RoundJoin}}},
                    QSizeF(14, 16), Lamp::pencil(), QStringLiteral("Heard"));
     QAccessibleInterface* glyph = QAccessible::queryAccessibleInterface(&tick);
     ASSERT_NE(glyph, nullptr);

@@ -40,10 +40,12 @@ TEST(MarksTest, EveryGlyphStaysInsideItsDesignBox)
         {"tick", Glyph::tick(), 14, 16},          {"arrow", Glyph::arrow(), 23, 13},
         {"play", Glyph::play(), 12, 14},          {"pause", Glyph::pause(), 12, 14},
         {"caution", Glyph::caution(), 14, 16},    {"pointer", Glyph::pointer(), 46, 22},
-        {"fifteen back", Glyph::fifteen(false), 24, 24}, {"fifteen forward", Glyph::fifteen(true), 24, 24},
-        {"skip triangle back", Glyph::skipTriangle(false), 24, 24},
-        {"skip triangle forward", Glyph::skipTriangle(true), 24, 24},
-        {"skip bar back", Glyph::skipBar(false), 24, 24}, {"skip bar forward", Glyph::skipBar(true), 24, 24},
+        {"fifteen back", Glyph::fifteen(Direction::back), 24, 24},
+        {"fifteen forward", Glyph::fifteen(Direction::forward), 24, 24},
+        {"skip triangle back", Glyph::skipTriangle(Direction::back), 24, 24},
+        {"skip triangle forward", Glyph::skipTriangle(Direction::forward), 24, 24},
+        {"skip bar back", Glyph::skipBar(Direction::back), 24, 24},
+        {"skip bar forward", Glyph::skipBar(Direction::forward), 24, 24},
     };
     for (const Named& glyph : glyphs) {
         SCOPED_TRACE(glyph.name);
@@ -73,8 +75,8 @@ TEST(MarksTest, DrawnStretchesItsDesignBoxOntoTheRect)
 
 TEST(MarksTest, FifteenRunsThreeHundredDegreesAndForwardIsItsMirrorImage)
 {
-    const QPainterPath back = Glyph::fifteen(false).path(QRectF(0, 0, 24, 24));
-    const QPainterPath forward = Glyph::fifteen(true).path(QRectF(0, 0, 24, 24));
+    const QPainterPath back = Glyph::fifteen(Direction::back).path(QRectF(0, 0, 24, 24));
+    const QPainterPath forward = Glyph::fifteen(Direction::forward).path(QRectF(0, 0, 24, 24));
     ASSERT_EQ(back.elementCount(), 65 + 3);
     expectPoint(back, 0, QPointF(5.071796769724491, 9));
     expectPoint(back, 64, QPointF(12, 5));
@@ -93,10 +95,10 @@ TEST(MarksTest, FifteenRunsThreeHundredDegreesAndForwardIsItsMirrorImage)
 TEST(MarksTest, SkipGlyphsPointTheWayTheyGo)
 {
     const QRectF box(0, 0, 24, 24);
-    expectPoint(Glyph::skipTriangle(true).path(box), 1, QPointF(14.4, 12));
-    expectPoint(Glyph::skipTriangle(false).path(box), 1, QPointF(9.6, 12));
-    expectPoint(Glyph::skipBar(true).path(box), 0, QPointF(17.6, 6.4));
-    expectPoint(Glyph::skipBar(false).path(box), 1, QPointF(6.4, 17.6));
+    expectPoint(Glyph::skipTriangle(Direction::forward).path(box), 1, QPointF(14.4, 12));
+    expectPoint(Glyph::skipTriangle(Direction::back).path(box), 1, QPointF(9.6, 12));
+    expectPoint(Glyph::skipBar(Direction::forward).path(box), 0, QPointF(17.6, 6.4));
+    expectPoint(Glyph::skipBar(Direction::back).path(box), 1, QPointF(6.4, 17.6));
 }
 
 TEST(MarksTest, PencilLineTilesEvery120PointsAndDrawsTheLastTileWhole)

@@ -38,7 +38,7 @@ const Tint yellow(0xE8D26B);
 
 void stroke(QPainter& painter, const Drawn& drawn, QPointF at, const QColor& colour, const Stroke& style)
 {
-    GlyphLayer{drawn, false, style}.paint(painter, QRectF(at, drawn.size()), colour);
+    GlyphLayer{.drawn = drawn, .stroke = style}.paint(painter, QRectF(at, drawn.size()), colour);
 }
 
 TEST(RenderTest, MarksAndGlyphs)
@@ -50,22 +50,26 @@ TEST(RenderTest, MarksAndGlyphs)
     // The margin and note glyphs.
     stroke(painter, Glyph::tick(), QPointF(12, 12), tintColor(teal), round);
     stroke(painter, Glyph::arrow(), QPointF(40, 14), Lamp::pencil(), Stroke{1.8, Qt::RoundCap, Qt::RoundJoin});
-    GlyphLayer{Glyph::play(), true, Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
+    GlyphLayer{.drawn = Glyph::play(), .filled = true, .stroke = Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
         painter, QRectF(78, 12, 12, 14), Lamp::ink());
     stroke(painter, Glyph::pause(), QPointF(104, 12), Lamp::ink(), Stroke{2.6, Qt::RoundCap, Qt::MiterJoin});
-    GlyphLayer{Glyph::play(), true, Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
+    GlyphLayer{.drawn = Glyph::play(), .filled = true, .stroke = Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
         painter, QRectF(130, 12, 12, 14), Lamp::faint());
     stroke(painter, Glyph::caution(), QPointF(156, 12), Lamp::pencil(), round);
     stroke(painter, Glyph::pointer(), QPointF(186, 8), Lamp::pencil(), Stroke{2, Qt::RoundCap, Qt::RoundJoin});
 
     // The player bar's jumps and skips.
-    stroke(painter, Glyph::fifteen(false), QPointF(12, 44), Lamp::inkSoft(), Stroke{1.75, Qt::RoundCap, Qt::RoundJoin});
-    stroke(painter, Glyph::fifteen(true), QPointF(44, 44), Lamp::ink(), Stroke{1.75, Qt::RoundCap, Qt::RoundJoin});
-    for (bool forward : {false, true}) {
+    const Stroke circle{1.75, Qt::RoundCap, Qt::RoundJoin};
+    stroke(painter, Glyph::fifteen(Direction::back), QPointF(12, 44), Lamp::inkSoft(), circle);
+    stroke(painter, Glyph::fifteen(Direction::forward), QPointF(44, 44), Lamp::ink(), circle);
+    for (Direction direction : {Direction::back, Direction::forward}) {
+        const bool forward = direction == Direction::forward;
         const QRectF frame(84 + (forward ? 30 : 0), 44, 22, 22);
         const QColor colour = forward ? Lamp::ink() : Lamp::inkSoft();
-        GlyphLayer{Glyph::skipTriangle(forward), true, Stroke{1.3, Qt::FlatCap, Qt::RoundJoin}}.paint(painter, frame, colour);
-        GlyphLayer{Glyph::skipBar(forward), false, Stroke{1.85, Qt::RoundCap, Qt::MiterJoin}}.paint(painter, frame, colour);
+        GlyphLayer{.drawn = Glyph::skipTriangle(direction), .filled = true, .stroke = Stroke{1.3, Qt::FlatCap, Qt::RoundJoin}}
+            .paint(painter, frame, colour);
+        GlyphLayer{.drawn = Glyph::skipBar(direction), .stroke = Stroke{1.85, Qt::RoundCap, Qt::MiterJoin}}.paint(
+            painter, frame, colour);
     }
 
     // A scrubber: hairline, and the pencil line revealed from the left to 60%.

@@ -2,9 +2,9 @@
 
 #include "interface/theme/Lamp.h"
 
-BarGlyphButton::BarGlyphButton(bool forward, const QString& accessibleName, std::function<void()> action,
+BarGlyphButton::BarGlyphButton(Direction direction, const QString& accessibleName, std::function<void()> action,
                                QWidget* parent)
-    : QAbstractButton(parent), m_forward(forward)
+    : QAbstractButton(parent), m_direction(direction)
 {
     setFixedSize(38, 38);
     setFocusPolicy(Qt::NoFocus);

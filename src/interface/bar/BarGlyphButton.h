@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interface/marks/Direction.h"
+
 #include <QAbstractButton>
 
 #include <functional>
@@ -9,19 +11,19 @@
 // play/pause). Subclasses draw the glyph in `colour()`.
 class BarGlyphButton : public QAbstractButton {
 public:
-    bool isForward() const { return m_forward; }
+    Direction direction() const { return m_direction; }
     bool isHovered() const { return m_hovered; }
     QColor colour() const;
 
     QSize sizeHint() const override { return QSize(38, 38); }
 
 protected:
-    BarGlyphButton(bool forward, const QString& accessibleName, std::function<void()> action, QWidget* parent);
+    BarGlyphButton(Direction direction, const QString& accessibleName, std::function<void()> action, QWidget* parent);
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool m_forward;
+    Direction m_direction;
     bool m_hovered = false;
 };

@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-Fifteen::Fifteen(bool forward, std::function<void()> action, QWidget* parent)
-    : BarGlyphButton(forward,
-                     forward ? QCoreApplication::translate("PlayerBar", "Forward 15 seconds")
+Fifteen::Fifteen(Direction direction, std::function<void()> action, QWidget* parent)
+    : BarGlyphButton(direction,
+                     direction == Direction::forward ? QCoreApplication::translate("PlayerBar", "Forward 15 seconds")
                              : QCoreApplication::translate("PlayerBar", "Back 15 seconds"),
                      std::move(action), parent)
 {
@@ -21,7 +21,7 @@ void Fifteen::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF frame((width() - 26) / 2.0, (height() - 26) / 2.0, 26, 26);
-    GlyphLayer{Glyph::fifteen(isForward()), false, Stroke{1.75, Qt::RoundCap, Qt::RoundJoin}}.paint(
+    GlyphLayer{.drawn = Glyph::fifteen(direction()), .stroke = Stroke{1.75, Qt::RoundCap, Qt::RoundJoin}}.paint(
         painter, frame, colour());
     const LaidText fifteen(QCoreApplication::translate("PlayerBar", "15"), TextStyle::of(Face::CharterBold, 8));
     const QSizeF size = fifteen.size();

@@ -5,7 +5,7 @@
 // A 15-second jump of the player bar: the circular arrow with a small "15" in it.
 class Fifteen : public BarGlyphButton {
 public:
-    Fifteen(bool forward, std::function<void()> action, QWidget* parent = nullptr);
+    Fifteen(Direction direction, std::function<void()> action, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

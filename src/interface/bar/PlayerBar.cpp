@@ -61,7 +61,7 @@ PlayerBar::PlayerBar(const Playlist& playlist, Session& session, QWidget* parent
     controls->setSpacing(4);
     controls->setContentsMargins(0, 0, 0, 0);
     m_playMark = new PlayMark(player.isPlaying());
-    m_play = new InkButton(false, [&player] {
+    m_play = new InkButton([&player] {
         if (player.isPlaying())
             player.pause();
         else
@@ -69,17 +69,17 @@ PlayerBar::PlayerBar(const Playlist& playlist, Session& session, QWidget* parent
     }, m_playMark, this);
     controls->addWidget(m_play, 0, Qt::AlignVCenter);
     controls->addSpacing(10);
-    m_back = new Fifteen(false, [&player] { player.seek(player.time() - 15); }, this);
-    m_forward = new Fifteen(true, [&player] { player.seek(player.time() + 15); }, this);
-    m_previous = new SkipButton(false, [&player] { player.previous(); }, this);
-    m_next = new SkipButton(true, [&player] { player.next(); }, this);
+    m_back = new Fifteen(Direction::back, [&player] { player.seek(player.time() - 15); }, this);
+    m_forward = new Fifteen(Direction::forward, [&player] { player.seek(player.time() + 15); }, this);
+    m_previous = new SkipButton(Direction::back, [&player] { player.previous(); }, this);
+    m_next = new SkipButton(Direction::forward, [&player] { player.next(); }, this);
     for (QWidget* button : {static_cast<QWidget*>(m_back), static_cast<QWidget*>(m_forward),
                             static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next)})
         controls->addWidget(button, 0, Qt::AlignVCenter);
     controls->addItem(new QSpacerItem(4, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_speedCaption = new SpeedCaption(SpeedText::of(player.speed()));
-    m_speed = new InkButton(session.isSpeedsOpen(), [&session] { session.setSpeedsOpen(!session.isSpeedsOpen()); },
-                            m_speedCaption, this);
+    m_speed = new InkButton([&session] { session.setSpeedsOpen(!session.isSpeedsOpen()); }, m_speedCaption, this);
+    m_speed->setOpen(session.isSpeedsOpen());
     m_speed->setAccessibleName(tr("Speed"));
     controls->addWidget(m_speed, 0, Qt::AlignVCenter);
     column->addSpacing(13);

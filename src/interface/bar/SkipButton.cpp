@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-SkipButton::SkipButton(bool forward, std::function<void()> action, QWidget* parent)
-    : BarGlyphButton(forward,
-                     forward ? QCoreApplication::translate("PlayerBar", "Next track")
+SkipButton::SkipButton(Direction direction, std::function<void()> action, QWidget* parent)
+    : BarGlyphButton(direction,
+                     direction == Direction::forward ? QCoreApplication::translate("PlayerBar", "Next track")
                              : QCoreApplication::translate("PlayerBar", "Previous track"),
                      std::move(action), parent)
 {
@@ -19,8 +19,8 @@ void SkipButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22);
-    GlyphLayer{Glyph::skipTriangle(isForward()), true, Stroke{1.3, Qt::FlatCap, Qt::RoundJoin}}.paint(
-        painter, frame, colour());
-    GlyphLayer{Glyph::skipBar(isForward()), false, Stroke{1.85, Qt::RoundCap, Qt::MiterJoin}}.paint(
+    GlyphLayer{.drawn = Glyph::skipTriangle(direction()), .filled = true, .stroke = Stroke{1.3, Qt::FlatCap, Qt::RoundJoin}}
+        .paint(painter, frame, colour());
+    GlyphLayer{.drawn = Glyph::skipBar(direction()), .stroke = Stroke{1.85, Qt::RoundCap, Qt::MiterJoin}}.paint(
         painter, frame, colour());
 }

@@ -5,7 +5,7 @@
 // The previous- or next-track button of the player bar: a triangle against a bar.
 class SkipButton : public BarGlyphButton {
 public:
-    SkipButton(bool forward, std::function<void()> action, QWidget* parent = nullptr);
+    SkipButton(Direction direction, std::function<void()> action, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -90,9 +90,8 @@ private:
     InkButton* m_button;
 };
 
-InkButton::InkButton(bool isOpen, std::function<void()> action, QWidget* label, QWidget* parent)
+InkButton::InkButton(std::function<void()> action, QWidget* label, QWidget* parent)
     : QAbstractButton(parent)
-    , m_open(isOpen)
     , m_label(label)
 {
     // Like the desktop's plain buttons, a click does not take the keyboard focus: Space stays the
@@ -132,7 +131,7 @@ InkButton* InkButton::captioned(const QString& caption, std::function<void()> ac
     auto* layout = new QHBoxLayout(padded);
     layout->setContentsMargins(16, 7, 16, 7);
     layout->addWidget(text);
-    auto* button = new InkButton(false, std::move(action), padded, parent);
+    auto* button = new InkButton(std::move(action), padded, parent);
     button->setAccessibleName(caption);
     button->setText(caption);
     return button;

@@ -10,7 +10,7 @@ class InkText;
 // The card-like button of the welcome and trouble screens and of the player bar: a rounded card
 // behind the caller's caption, outlined in ink, casting a hard shadow 2 points right and down
 // that turns to pencil while the pointer is over the card. While `isOpen` (what it stands for is
-// open, as the speed list) the card takes the lighter wash.
+// open, as the speed list) the card takes the lighter wash; a new button is closed.
 //
 // The caption is any widget, padding included, and draws its text or marks in the palette's
 // window-text colour, which the button sets to Lamp::ink. The widget is the card, and all of it
@@ -19,7 +19,7 @@ class InkText;
 // 2 points right of and below the button.
 class InkButton : public QAbstractButton {
 public:
-    InkButton(bool isOpen, std::function<void()> action, QWidget* label, QWidget* parent = nullptr);
+    InkButton(std::function<void()> action, QWidget* label, QWidget* parent = nullptr);
     ~InkButton() override;
 
     // A button captioned with `caption` in Charter-Roman at `size`, padded as the welcome and

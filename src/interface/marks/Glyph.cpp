@@ -72,8 +72,9 @@ const Drawn& pointer()
     return drawn;
 }
 
-Drawn fifteen(bool forward)
+Drawn fifteen(Direction direction)
 {
+    const bool forward = direction == Direction::forward;
     return Drawn{24, 24, [forward](QPainterPath& p) {
         auto x = [forward](qreal value) { return forward ? 24 - value : value; };
         // 300 degrees counter-clockwise on screen, from the upper left through the bottom to the
@@ -93,8 +94,9 @@ Drawn fifteen(bool forward)
     }};
 }
 
-Drawn skipTriangle(bool forward)
+Drawn skipTriangle(Direction direction)
 {
+    const bool forward = direction == Direction::forward;
     return Drawn{24, 24, [forward](QPainterPath& p) {
         if (forward) {
             p.moveTo(6, 6.6);
@@ -109,8 +111,9 @@ Drawn skipTriangle(bool forward)
     }};
 }
 
-Drawn skipBar(bool forward)
+Drawn skipBar(Direction direction)
 {
+    const bool forward = direction == Direction::forward;
     return Drawn{24, 24, [forward](QPainterPath& p) {
         const qreal x = forward ? 17.6 : 6.4;
         p.moveTo(x, 6.4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interface/marks/Direction.h"
 #include "interface/marks/Drawn.h"
 
 // The hand-drawn glyphs that stand in for system symbols. Each is a Drawn with its design box;
@@ -14,9 +15,9 @@ const Drawn& caution(); // 14 × 16: a bar and a dot
 const Drawn& pointer(); // 46 × 22: the welcome screen's curved arrow
 
 // 24 × 24: the circular arrow of the 15-second jumps; forward is the mirror image of back.
-Drawn fifteen(bool forward);
+Drawn fifteen(Direction direction);
 // 24 × 24: the triangle and the bar of the previous- and next-track buttons.
-Drawn skipTriangle(bool forward);
-Drawn skipBar(bool forward);
+Drawn skipTriangle(Direction direction);
+Drawn skipBar(Direction direction);
 
 }

@@ -43,7 +43,7 @@ AlbumBlock::AlbumBlock(const Playlist::Album& album, Tint highlighter, Session& 
         head->addWidget(m_about);
         if (m_album.note) {
             head->addSpacing(12);
-            m_note = new MarginNote(*m_album.note, tint, false, this);
+            m_note = new MarginNote(*m_album.note, tint, MarginNote::Kind::note, this);
             head->addWidget(m_note);
         }
         stack->addLayout(head);

@@ -11,15 +11,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-MarginNote::MarginNote(const Playlist::Note& note, const QColor& tint, bool isCaution, QWidget* parent)
-    : QWidget(parent), m_isCaution(isCaution)
+MarginNote::MarginNote(const Playlist::Note& note, const QColor& tint, Kind kind, QWidget* parent)
+    : QWidget(parent), m_isCaution(kind == Kind::caution)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
-    GlyphLayer layer{isCaution ? Glyph::caution() : Glyph::tick(), false,
-                     Stroke{2.2, Qt::RoundCap, Qt::RoundJoin, 10}};
+    GlyphLayer layer{.drawn = m_isCaution ? Glyph::caution() : Glyph::tick(),
+                     .stroke = Stroke{2.2, Qt::RoundCap, Qt::RoundJoin, 10}};
     m_glyph = new GlyphView({layer}, QSizeF(14, 16), tint, QString(), this);
     m_glyph->setFixedSize(14, 16);
     Accessibility::hide(m_glyph); // the words carry the meaning

@@ -13,7 +13,10 @@ class SelectableText;
 // optional small label and the note's words in italic, which a person can select and copy.
 class MarginNote : public QWidget {
 public:
-    MarginNote(const Playlist::Note& note, const QColor& tint, bool isCaution, QWidget* parent = nullptr);
+    // A playlist's note, or a caution the app writes in the margin itself.
+    enum class Kind { note, caution };
+
+    MarginNote(const Playlist::Note& note, const QColor& tint, Kind kind, QWidget* parent = nullptr);
 
     bool isCaution() const { return m_isCaution; }
     GlyphView* glyph() const { return m_glyph; }

@@ -40,7 +40,7 @@ PartBlock::PartBlock(const Playlist::Section& section, const Playlist::Style& st
         stack->addLayout(head);
         if (section.note) {
             stack->addSpacing(18 - headPull);
-            m_note = new MarginNote(*section.note, tint, false, this);
+            m_note = new MarginNote(*section.note, tint, MarginNote::Kind::note, this);
             stack->addWidget(m_note);
         }
     }

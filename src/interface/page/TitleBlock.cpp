@@ -44,7 +44,7 @@ TitleBlock::TitleBlock(const Playlist& playlist, Session& session, QWidget* pare
 
     if (m_playlist.note) {
         stack->addSpacing(18);
-        m_note = new MarginNote(*m_playlist.note, pencil, false, this);
+        m_note = new MarginNote(*m_playlist.note, pencil, MarginNote::Kind::note, this);
         stack->addWidget(m_note);
     }
 
@@ -122,8 +122,8 @@ void TitleBlock::refreshCaution()
     delete m_caution;
     m_caution = nullptr;
     if (const auto& failure = m_session.failure()) {
-        m_caution = new MarginNote(Playlist::Note{cautionLabel, caution(*failure)}, Lamp::pencil(), true,
-                                   m_cautionPlace);
+        m_caution = new MarginNote(Playlist::Note{cautionLabel, caution(*failure)}, Lamp::pencil(),
+                                   MarginNote::Kind::caution, m_cautionPlace);
         m_cautionPlace->layout()->addWidget(m_caution);
         m_caution->show();
     }

@@ -5,12 +5,15 @@
 
 namespace MarginGlyph {
 
-void paint(QPainter& painter, const QRectF& frame, bool isPause, const QColor& colour)
+void paintPlay(QPainter& painter, const QRectF& frame, const QColor& colour)
 {
-    if (isPause)
-        GlyphLayer{Glyph::pause(), false, Stroke{2.6, Qt::RoundCap, Qt::MiterJoin}}.paint(painter, frame, colour);
-    else
-        GlyphLayer{Glyph::play(), true, Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(painter, frame, colour);
+    GlyphLayer{.drawn = Glyph::play(), .filled = true, .stroke = Stroke{1.5, Qt::FlatCap, Qt::RoundJoin}}.paint(
+        painter, frame, colour);
+}
+
+void paintPause(QPainter& painter, const QRectF& frame, const QColor& colour)
+{
+    GlyphLayer{.drawn = Glyph::pause(), .stroke = Stroke{2.6, Qt::RoundCap, Qt::MiterJoin}}.paint(painter, frame, colour);
 }
 
 }

@@ -9,6 +9,7 @@ class QPainter;
 // stroked, the play triangle filled and outlined.
 namespace MarginGlyph {
 
-void paint(QPainter& painter, const QRectF& frame, bool isPause, const QColor& colour);
+void paintPlay(QPainter& painter, const QRectF& frame, const QColor& colour);
+void paintPause(QPainter& painter, const QRectF& frame, const QColor& colour);
 
 }

@@ -38,20 +38,20 @@ void paint(QPainter& painter, const QRectF& frame, Kind kind, std::optional<long
     const QSizeF glyph(12, 14);
     switch (kind) {
     case Kind::hoverPause:
-        MarginGlyph::paint(painter, leadingIn(frame, glyph), true, Lamp::ink());
+        MarginGlyph::paintPause(painter, leadingIn(frame, glyph), Lamp::ink());
         break;
     case Kind::hoverPlay:
-        MarginGlyph::paint(painter, leadingIn(frame, glyph), false, Lamp::ink());
+        MarginGlyph::paintPlay(painter, leadingIn(frame, glyph), Lamp::ink());
         break;
     case Kind::faintPlay:
-        MarginGlyph::paint(painter, leadingIn(frame, glyph), false, Lamp::faint());
+        MarginGlyph::paintPlay(painter, leadingIn(frame, glyph), Lamp::faint());
         break;
     case Kind::arrow:
-        GlyphLayer{Glyph::arrow(), false, Stroke{1.8, Qt::RoundCap, Qt::RoundJoin}}.paint(
+        GlyphLayer{.drawn = Glyph::arrow(), .stroke = Stroke{1.8, Qt::RoundCap, Qt::RoundJoin}}.paint(
             painter, leadingIn(frame, QSizeF(23, 13)), trackColour);
         break;
     case Kind::tick:
-        GlyphLayer{Glyph::tick(), false, Stroke{2.2, Qt::RoundCap, Qt::RoundJoin}}.paint(
+        GlyphLayer{.drawn = Glyph::tick(), .stroke = Stroke{2.2, Qt::RoundCap, Qt::RoundJoin}}.paint(
             painter, leadingIn(frame, QSizeF(14, 16)), trackColour);
         break;
     case Kind::number: {

@@ -40,9 +40,12 @@ constexpr qreal tapeOpacity = 0.6;
 constexpr qreal tapeWidth = 62;
 constexpr qreal tapeHeight = 22;
 
-// One box blur pass of the given half-width along rows (or columns) of an 8-bit alpha plane.
-void boxPass(std::vector<float>& plane, int width, int height, int half, bool rows)
+enum class Along { rows, columns };
+
+// One box blur pass of the given half-width along the rows or the columns of an 8-bit alpha plane.
+void boxPass(std::vector<float>& plane, int width, int height, int half, Along along)
 {
+    const bool rows = along == Along::rows;
     const int length = rows ? width : height;
     const int count = rows ? height : width;
     std::vector<float> line(length);
@@ -128,8 +131,8 @@ const QImage& IndexCard::shadow(qreal pixelRatio) const
     const qreal sigma = shadowSigma * pixelRatio;
     const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(plane, size.width(), size.height(), half, true);
-        boxPass(plane, size.width(), size.height(), half, false);
+        boxPass(plane, size.width(), size.height(), half, Along::rows);
+        boxPass(plane, size.width(), size.height(), half, Along::columns);
     }
 
     m_shadow = QImage(size, QImage::Format_ARGB32_Premultiplied);

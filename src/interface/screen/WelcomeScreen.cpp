@@ -83,8 +83,8 @@ WelcomeScreen::WelcomeScreen(Session& session, QWidget* parent)
     auto* row = new QHBoxLayout(note);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* pointer = new GlyphView({GlyphLayer{Glyph::pointer(), false, Stroke{2, Qt::RoundCap, Qt::RoundJoin, 10}}},
-                                  QSizeF(46, 22), Lamp::pencil(), QString());
+    const GlyphLayer curve{.drawn = Glyph::pointer(), .stroke = Stroke{2, Qt::RoundCap, Qt::RoundJoin, 10}};
+    auto* pointer = new GlyphView({curve}, QSizeF(46, 22), Lamp::pencil(), QString());
     pointer->setFixedSize(46, 22);
     Accessibility::hide(pointer);
     auto* words = new InkText(tr("a playlist is a small file like this one"), TextStyle::of(Face::BaskervilleItalic, 15.5),

@@ -29,14 +29,14 @@ LaidText::LaidText(const QString& text, const TextStyle& style, qreal width, int
 {
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layOut(lines, width, maxLines, true);
+    layOut(lines, width, maxLines, Elision::allowed);
 }
 
 LaidText::~LaidText() = default;
 LaidText::LaidText(LaidText&&) noexcept = default;
 LaidText& LaidText::operator=(LaidText&&) noexcept = default;
 
-void LaidText::layOut(const QString& text, qreal width, int maxLines, bool mayElide)
+void LaidText::layOut(const QString& text, qreal width, int maxLines, Elision elision)
 {
     const bool wraps = std::isfinite(width) && width > 0;
     const qreal lineWidth = wraps ? width : unbounded;
@@ -60,7 +60,7 @@ void LaidText::layOut(const QString& text, qreal width, int maxLines, bool mayEl
     }
     m_layout->endLayout();
 
-    if (!mayElide || count == 0 || count < maxLines)
+    if (elision == Elision::none || count == 0 || count < maxLines)
         return;
     QTextLine last = m_layout->lineAt(count - 1);
     if (last.textStart() + last.textLength() >= text.size())
@@ -74,7 +74,7 @@ void LaidText::layOut(const QString& text, qreal width, int maxLines, bool mayEl
     // or the cut puts its own.
     QFontMetricsF metrics(m_layout->font());
     QString ending = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, lineWidth);
-    layOut(text.left(lastStart) + ending, width, maxLines, false);
+    layOut(text.left(lastStart) + ending, width, maxLines, Elision::none);
     m_elided = true;
 }
 

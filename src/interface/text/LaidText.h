@@ -51,7 +51,8 @@ public:
     const QTextLayout& layout() const { return *m_layout; }
 
 private:
-    void layOut(const QString& text, qreal width, int maxLines, bool mayElide);
+    enum class Elision { allowed, none };
+    void layOut(const QString& text, qreal width, int maxLines, Elision elision);
 
     TextStyle m_style;
     std::unique_ptr<QTextLayout> m_layout;
