@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <future>
 #include <fstream>
 #include <map>
@@ -111,6 +113,10 @@ protected:
         for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
             PlayerTestSupport::writeFile(path(name));
         PlayerTestSupport::writeFile(path("Fresh.MP3"), true);
+        // Written "an hour from now", so that it is still being written however slow the machine:
+        // 1.2 s after a plain write it would count as finished, and the cases below would change.
+        const timeval ahead[2] = {{std::time(nullptr) + 3600, 0}, {std::time(nullptr) + 3600, 0}};
+        ::utimes(path("Fresh.MP3").c_str(), ahead);
         measured = {{path("a.mp3"), 12.25}, {path("b.mp3"), 12.24}, {path("c.mp3"), 180}, {path("d.mp3"), 0.04}};
         write("set.yaml", testSet);
         ASSERT_EQ(ask(R"({"command":"open","path":")" + path("set.yaml") + "\"}").substr(0, 10), R"({"ok":true)");
