@@ -4,7 +4,8 @@
 //
 // Then the cost of a status with its track list on the app's main thread (Control::answer alone,
 // no socket), for playlists of 250 to 20,000 tracks, beside the plain status of the same
-// playlist: the cost per track should not grow with the playlist.
+// playlist: the cost per track should not grow with the playlist. And the plain status of
+// playlists whose recordings are all there, which should cost next to nothing per track.
 //
 //   bench/control_round_trip_bench [requests]     (default 10000)
 #include "control/Control.h"
@@ -100,24 +101,27 @@ Figures whileServing(const std::string& path, int count)
 }
 
 // A playlist of `count` tracks in sections of 50, every other track in an album, so that the
-// descriptions carry what real ones do. The files need not exist.
-std::string writePlaylist(const std::string& folder, int count)
+// descriptions carry what real ones do. Files under `where` (a folder where nothing is, so that
+// every recording is missing, or a web address, so that every one is there).
+std::string writePlaylist(const std::string& folder, const std::string& where, int count)
 {
-    const std::string path = folder + "/tracks-" + std::to_string(count) + ".yaml";
+    const std::string path = folder + "/tracks-" + std::to_string(count) + "-" + std::to_string(where.size()) + ".yaml";
     std::ofstream out(path);
     out << "title: Bench\nsections:\n";
     for (int i = 0; i < count; ++i) {
         if (i % 50 == 0)
             out << "  - title: Part " << i / 50 + 1 << "\n    tracks:\n";
-        out << "      - file: music/series/track-" << i + 1 << ".m4a\n        title: Track " << i + 1 << "\n"
+        out << "      - file: " << where << "/track-" << i + 1 << ".m4a\n        title: Track " << i + 1 << "\n"
             << "        seconds: " << 1800 + i % 97 << ".25\n";
     }
     return path;
 }
 
-// Median microseconds of one Control::answer of `line`.
+// Median microseconds of one Control::answer of `line`, after a few to warm up.
 double answerTime(Session& session, const std::string& line, int rounds)
 {
+    for (int i = 0; i < 3; ++i)
+        Control::answer(line, session);
     std::vector<double> micros;
     for (int i = 0; i < rounds; ++i) {
         const auto start = Clock::now();
@@ -130,17 +134,41 @@ double answerTime(Session& session, const std::string& line, int rounds)
     return micros[micros.size() / 2];
 }
 
+std::unique_ptr<Session> sessionOf(const std::string& playlist)
+{
+    auto session = std::make_unique<Session>(std::make_unique<Player>(
+        Keeping::nothing, std::make_unique<FakeAudioEngine>(), [](const std::string&) { return std::optional<double>(); }));
+    session->open(playlist);
+    return session;
+}
+
 void statusWithTracks(const std::string& folder)
 {
-    std::printf("\nstatus on the main thread (Control::answer, median), plain status as the yardstick\n");
+    const std::vector<int> counts = {250, 1000, 4000, 20000};
+    std::printf("\nstatus on the main thread (Control::answer, median), plain status as the yardstick;\n"
+                "every recording missing, so the plain status lists every track as not ready\n");
     std::printf("%8s %14s %16s %16s\n", "tracks", "plain (us)", "with tracks (us)", "per track (us)");
-    for (const int count : {250, 1000, 4000, 20000}) {
-        Session session(std::make_unique<Player>(Keeping::nothing, std::make_unique<FakeAudioEngine>()));
-        session.open(writePlaylist(folder, count));
-        const int rounds = std::max(5, 200000 / count);
-        const double plain = answerTime(session, R"({"command":"status"})", rounds);
-        const double full = answerTime(session, R"({"command":"status","tracks":true})", rounds);
-        std::printf("%8d %14.1f %16.1f %16.3f\n", count, plain, full, (full - plain) / count);
+    std::vector<double> perTrack;
+    for (const int count : counts) {
+        const auto session = sessionOf(writePlaylist(folder, "music/series", count));
+        const int rounds = std::max(25, 500000 / count);
+        const double plain = answerTime(*session, R"({"command":"status"})", rounds);
+        const double full = answerTime(*session, R"({"command":"status","tracks":true})", rounds);
+        perTrack.push_back((full - plain) / count);
+        std::printf("%8d %14.1f %16.1f %16.3f\n", count, plain, full, perTrack.back());
+    }
+    std::printf("per track at %d against %d tracks: %.2fx (goal: at most 1.5x)\n", counts.back(), counts.front(),
+                perTrack.back() / perTrack.front());
+
+    // What the plain status costs beyond the tracks not ready: every recording there, the last
+    // track current (whose number is its key's first place in the list).
+    std::printf("\nplain status with every recording there and the last track playing (median)\n");
+    std::printf("%8s %14s %16s\n", "tracks", "plain (us)", "per track (us)");
+    for (const int count : counts) {
+        const auto session = sessionOf(writePlaylist(folder, "https://example.com/series", count));
+        session->player().change(session->tracks().back(), {.playing = true, .fromTheStart = false});
+        const double plain = answerTime(*session, R"({"command":"status"})", std::max(25, 500000 / count));
+        std::printf("%8d %14.1f %16.3f\n", count, plain, plain / count);
     }
 }
 

@@ -1,6 +1,6 @@
 // Random request lines for the control socket's answering function, against a session holding
 // a small playlist and a player on a fake engine. Whatever the bytes, the reply must be one
-// JSON object with a boolean "ok", written compact on one line.
+// JSON object with a boolean "ok", written compact on one line in the control reply's form.
 //
 // Needs the app half: configure the fuzz build with -DDORVALE_BUILD_APP=ON.
 #include "control/Control.h"
@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const auto value = JsonText::read(reply);
     if (!value || !value->is_object() || !value->contains("ok") || !(*value)["ok"].is_boolean())
+        std::abort();
+    // Written straight from the session, the reply is still in the one fixed form of a reply.
+    if (JsonText::controlReply(*value) != reply)
         std::abort();
     return 0;
 }

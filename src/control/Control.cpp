@@ -1,5 +1,6 @@
 #include "control/Control.h"
 
+#include "platform/ControlReplyWriter.h"
 #include "platform/JsonText.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
@@ -12,9 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory_resource>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using nlohmann::json;
@@ -203,39 +207,57 @@ std::optional<std::size_t> numberOf(const Track& track, const std::vector<Track>
     return std::nullopt;
 }
 
-// The numbers of every source key at once, so that numbering the whole list costs the same per
-// track however long the playlist.
-std::unordered_map<std::string_view, std::size_t> numbersOf(const std::vector<Track>& tracks)
+// Whether each track's recording is there: the session's set of missing ones, looked up once per
+// track by hash rather than by a walk down a tree of long keys.
+std::vector<bool> readiness(const std::vector<Track>& tracks, const std::set<std::string>& missing, std::pmr::memory_resource& memory)
 {
-    std::unordered_map<std::string_view, std::size_t> numbers;
-    numbers.reserve(tracks.size());
+    std::vector<bool> ready(tracks.size(), true);
+    if (missing.empty())
+        return ready;
+    std::pmr::unordered_set<std::string_view> keys(missing.begin(), missing.end(), missing.size(), {}, {}, &memory);
     for (std::size_t i = 0; i < tracks.size(); ++i)
-        numbers.try_emplace(tracks[i].sourceKey(), i + 1);
-    return numbers;
+        ready[i] = !keys.contains(tracks[i].sourceKey());
+    return ready;
 }
 
-json describe(const Track& track, std::optional<std::size_t> number, const Session& session)
+void describe(const Track& track, std::optional<std::size_t> number, bool ready, const Session& session,
+              ControlReplyWriter& out)
 {
     const Player& player = session.player();
-    json description = {
-        {"title", track.title},
-        {"file", track.sourceKey()},
-        {"ready", !session.missing().contains(track.sourceKey())},
-        {"heard", player.isHeard(track)},
-    };
-    if (number)
-        description["number"] = *number;
-    if (track.about)
-        description["about"] = *track.about;
-    if (track.section)
-        description["section"] = *track.section;
-    if (track.album)
-        description["album"] = *track.album;
-    if (const std::optional<double> seconds = player.length(track))
-        description["seconds"] = JsonText::number(tenths(*seconds));
-    if (const double progress = player.progress(track); progress > 0)
-        description["position"] = JsonText::number(tenths(progress));
-    return description;
+    out.openObject();
+    if (track.about) {
+        out.key("about");
+        out.text(*track.about);
+    }
+    if (track.album) {
+        out.key("album");
+        out.text(*track.album);
+    }
+    out.key("file");
+    out.text(track.sourceKey());
+    out.key("heard");
+    out.boolean(player.isHeard(track));
+    if (number) {
+        out.key("number");
+        out.integer(*number);
+    }
+    if (const double progress = player.progress(track); progress > 0) {
+        out.key("position");
+        out.number(tenths(progress));
+    }
+    out.key("ready");
+    out.boolean(ready);
+    if (const std::optional<double> seconds = player.length(track)) {
+        out.key("seconds");
+        out.number(tenths(*seconds));
+    }
+    if (track.section) {
+        out.key("section");
+        out.text(*track.section);
+    }
+    out.key("title");
+    out.text(track.title);
+    out.closeObject();
 }
 
 void refuseOnFailure(const Session& session)
@@ -324,53 +346,91 @@ std::string refusal(const std::string& message)
     return JsonText::controlReply(json{{"ok", false}, {"error", message}});
 }
 
-json status(const Session& session, bool withTracks)
+void status(const Session& session, bool withTracks, ControlReplyWriter& out)
 {
     const std::vector<Track>& tracks = session.tracks();
     const std::optional<Playlist>& playlist = session.playlist();
-
-    json held = {
-        {"open", session.url().has_value()},
-        {"track_count", tracks.size()},
-        {"warnings", playlist ? json(playlist->warnings) : json::array()},
-        {"plays_next_track", playlist ? playlist->playsNextTrack : true},
-    };
-    json notReady = json::array();
-    for (const Track& track : tracks)
-        if (session.missing().contains(track.sourceKey()))
-            notReady.push_back(track.sourceKey());
-    held["tracks_not_ready"] = std::move(notReady);
-    if (session.url())
-        held["path"] = *session.url();
-    if (playlist)
-        held["title"] = playlist->title;
-    if (session.failure())
-        held["problem"] = session.failure()->text();
-
+    const std::set<std::string>& missing = session.missing();
     const Player& player = session.player();
-    const char* state = player.isWaitingForNext() ? "waiting_for_next_track"
-        : player.isPlaying()                      ? "playing"
-        : !player.current()                       ? "stopped"
-                                                  : "paused";
-    json playback = {
-        {"speed", JsonText::number(static_cast<double>(player.speed()))},
-        {"state", state},
-    };
-    if (player.current()) {
-        playback["track"] = describe(*player.current(), numberOf(*player.current(), tracks), session);
-        playback["position"] = JsonText::number(tenths(player.time()));
+    // What this request looks up is freed at its end in one piece.
+    std::pmr::monotonic_buffer_resource memory;
+    // The list of tracks not ready and the descriptions both need it.
+    const std::vector<bool> ready = readiness(tracks, missing, memory);
+    if (!tracks.empty()) {
+        // Room for the whole reply at once, judged by the first track (a long reply that grows by
+        // copying touches twice its memory): its key with room for escapes, and a description.
+        const std::size_t perKey = 2 * tracks.front().sourceKey().size() + 4;
+        const std::size_t perDescription = perKey + 2 * tracks.front().title.size() + 192;
+        out.reserve(1024 + missing.size() * perKey + (withTracks ? tracks.size() * perDescription : 0));
     }
 
-    json result = {{"playlist", std::move(held)}, {"playback", std::move(playback)}};
-    if (withTracks) {
-        const auto numbers = numbersOf(tracks);
-        json list = json::array();
-        list.get_ref<json::array_t&>().reserve(tracks.size());
-        for (const Track& track : tracks)
-            list.push_back(describe(track, numbers.at(track.sourceKey()), session));
-        result["tracks"] = std::move(list);
+    // Keys are written in sorted order, as every control reply has them.
+    out.openObject();
+    out.key("playback");
+    out.openObject();
+    if (player.current()) {
+        out.key("position");
+        out.number(tenths(player.time()));
     }
-    return result;
+    out.key("speed");
+    out.number(static_cast<double>(player.speed()));
+    out.key("state");
+    out.text(player.isWaitingForNext() ? "waiting_for_next_track"
+             : player.isPlaying()       ? "playing"
+             : !player.current()        ? "stopped"
+                                        : "paused");
+    if (const std::optional<Track>& current = player.current()) {
+        out.key("track");
+        describe(*current, numberOf(*current, tracks), !missing.contains(current->sourceKey()), session, out);
+    }
+    out.closeObject();
+
+    out.key("playlist");
+    out.openObject();
+    out.key("open");
+    out.boolean(session.url().has_value());
+    if (session.url()) {
+        out.key("path");
+        out.text(*session.url());
+    }
+    out.key("plays_next_track");
+    out.boolean(playlist ? playlist->playsNextTrack : true);
+    if (session.failure()) {
+        out.key("problem");
+        out.text(session.failure()->text());
+    }
+    if (playlist) {
+        out.key("title");
+        out.text(playlist->title);
+    }
+    out.key("track_count");
+    out.integer(tracks.size());
+    out.key("tracks_not_ready");
+    out.openList();
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (!ready[i])
+            out.text(tracks[i].sourceKey());
+    out.closeList();
+    out.key("warnings");
+    out.openList();
+    if (playlist)
+        for (const std::string& warning : playlist->warnings)
+            out.text(warning);
+    out.closeList();
+    out.closeObject();
+
+    if (withTracks) {
+        // Numbered on the way, in one pass at the same cost per track however long the list: the
+        // first time a key comes up, its place is its number.
+        std::pmr::unordered_map<std::string_view, std::size_t> numbers(&memory);
+        numbers.reserve(tracks.size());
+        out.key("tracks");
+        out.openList();
+        for (std::size_t i = 0; i < tracks.size(); ++i)
+            describe(tracks[i], numbers.try_emplace(tracks[i].sourceKey(), i + 1).first->second, ready[i], session, out);
+        out.closeList();
+    }
+    out.closeObject();
 }
 
 std::string answer(std::string_view request)
@@ -394,7 +454,14 @@ std::string answer(std::string_view request, Session& session)
         } catch (const std::exception&) {
             return refusal(unreadable);
         }
-        return JsonText::controlReply(json{{"ok", true}, {"status", status(session, flag(*parsed, "tracks", false))}});
+        ControlReplyWriter reply;
+        reply.openObject();
+        reply.key("ok");
+        reply.boolean(true);
+        reply.key("status");
+        status(session, flag(*parsed, "tracks", false), reply);
+        reply.closeObject();
+        return reply.take();
     } catch (...) {
         // The reply itself could not be written.
         return R"({"ok":false})";

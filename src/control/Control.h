@@ -1,11 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <string>
 #include <string_view>
 
+class ControlReplyWriter;
 class Session;
 
 // What the app does with one control request: runs one command against the session and its
@@ -27,9 +26,9 @@ std::string answer(std::string_view request, Session& session);
 // The reply that refuses a request with the given sentence.
 std::string refusal(const std::string& message);
 
-// The status object: the open playlist and playback, and with `withTracks` every track of the
-// playlist held.
-nlohmann::json status(const Session& session, bool withTracks);
+// Writes the status object: the open playlist and playback, and with `withTracks` every track of
+// the playlist held.
+void status(const Session& session, bool withTracks, ControlReplyWriter& out);
 
 // How "open" brings the window forward without taking focus. The windowed app sets it; until
 // then (and in tests) "open" brings nothing forward.

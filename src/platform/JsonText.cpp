@@ -1,8 +1,9 @@
 #include "platform/JsonText.h"
 
+#include "platform/SlashEscapingOutput.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace JsonText {
@@ -85,38 +86,6 @@ std::string write(const Json& value, int indent)
     return text;
 }
 
-// The writer's output with every "/" written "\/". A "/" can only stand inside a string in JSON
-// text, so escaping every one on the way out is exact, and spares a second pass over the text.
-class EscapingSlashes final : public nlohmann::detail::output_adapter_protocol<char> {
-public:
-    explicit EscapingSlashes(std::string& text) : m_text(text) { }
-
-    void write_character(char c) override
-    {
-        if (c == '/')
-            m_text.push_back('\\');
-        m_text.push_back(c);
-    }
-
-    void write_characters(const char* characters, std::size_t length) override
-    {
-        const char* end = characters + length;
-        while (characters != end) {
-            const auto* slash = static_cast<const char*>(std::memchr(characters, '/', static_cast<std::size_t>(end - characters)));
-            if (!slash) {
-                m_text.append(characters, end);
-                return;
-            }
-            m_text.append(characters, slash);
-            m_text.append("\\/", 2);
-            characters = slash + 1;
-        }
-    }
-
-private:
-    std::string& m_text;
-};
-
 // Nesting deeper than the limit is refused before parsing, so that neither the parser nor the
 // recursive walks over a value can run out of stack on a hostile request.
 bool nestsWithin(std::string_view text, int limit)
@@ -160,7 +129,7 @@ std::optional<Json> readAs(std::string_view text)
 std::string controlReply(const nlohmann::json& value)
 {
     std::string text;
-    write(value, -1, std::make_shared<EscapingSlashes>(text));
+    write(value, -1, std::make_shared<SlashEscapingOutput>(text));
     return text;
 }
 

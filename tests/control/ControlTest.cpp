@@ -240,6 +240,38 @@ TEST_F(ControlTest, OpensAPlaylistAndDescribesEveryTrack)
                     R"({"file":"{dir}\/Fresh.MP3","heard":false,"number":5,"ready":false,"section":"Second","title":"Fresh"}]}})"));
 }
 
+// The reply is written straight from the session, not from a JSON value: it must be the one
+// fixed form all the same, which reading it and writing it again leaves as it is: texts with
+// quotes, backslashes, control characters and non-ASCII letters, a warning, a length and a place,
+// a current track, a track listed twice and a missing one.
+TEST_F(ControlTest, TheReplyIsInItsOneFixedForm)
+{
+    PlayerTestSupport::writeFile(path("a \"b\".mp3"));
+    PlayerTestSupport::writeFile(path("caf\u00e9.mp3"));
+    write("odd.yaml", "title: \"Odd \\\"quoted\\\" \\t\\u0001 \\u2028 \u266b\"\n"
+                      "style:\n  pencil: plaid\n"
+                      "sections:\n  - title: \"A/B \\\\ C\"\n    tracks:\n"
+                      "      - file: a \"b\".mp3\n        title: \"Line\\nbreak\"\n        about: \"\\x7f and \\xff\"\n"
+                      "        seconds: 12.25\n"
+                      "      - title: An album\n        tracks:\n          - caf\u00e9.mp3\n          - gone.mp3\n          - caf\u00e9.mp3\n");
+    ask(R"({"command":"open","path":")" + path("odd.yaml") + "\"}");
+    ask(R"({"command":"change_track","track":2})");
+    ask(R"({"command":"seek","seconds":0.25})");
+    fake->report(0.25);
+    for (const char* request : {R"({"command":"status"})", R"({"command":"status","tracks":true})"}) {
+        const std::string reply = ask(request);
+        ASSERT_EQ(reply.substr(0, 10), R"({"ok":true)") << reply;
+        const auto read = JsonText::read(reply);
+        ASSERT_TRUE(read) << reply;
+        EXPECT_EQ(JsonText::controlReply(*read), reply);
+    }
+    const json listed = status();
+    EXPECT_EQ(listed["tracks"].size(), 4u);
+    EXPECT_EQ(listed["playlist"]["tracks_not_ready"], json::array({path("gone.mp3")}));
+    EXPECT_FALSE(listed["playlist"]["warnings"].empty());
+    EXPECT_EQ(listed["playback"]["track"]["number"], 2);
+}
+
 TEST_F(ControlTest, TheFourStatesAndTheCurrentTrack)
 {
     openTestSet();
@@ -385,18 +417,24 @@ TEST_F(ControlTest, TitlesComeBeforeFileNamesAndLabelsFallBackToTheTitle)
     EXPECT_EQ(status(R"({"command":"change_track","track":"z.mp3"})")["playback"]["track"]["number"], 1);
 }
 
+// A missing recording listed twice is not ready at both places, and listed so twice.
 TEST_F(ControlTest, ATrackListedTwiceHasTheNumberOfItsFirstPlace)
 {
     for (const char* name : {"a.mp3", "b.mp3"})
         PlayerTestSupport::writeFile(path(name));
-    write("twice.yaml", "- a.mp3\n- b.mp3\n- a.mp3\n- b.mp3\n- a.mp3\n");
+    write("twice.yaml", "- a.mp3\n- c.mp3\n- b.mp3\n- a.mp3\n- c.mp3\n- b.mp3\n- a.mp3\n");
     ask(R"({"command":"open","path":")" + path("twice.yaml") + "\"}");
     const json listed = status();
     json numbers = json::array();
-    for (const json& track : listed["tracks"])
+    json ready = json::array();
+    for (const json& track : listed["tracks"]) {
         numbers.push_back(track["number"]);
-    EXPECT_EQ(numbers, json::array({1, 2, 1, 2, 1}));
-    EXPECT_EQ(status(R"({"command":"change_track","track":5})")["playback"]["track"]["number"], 1);
+        ready.push_back(track["ready"]);
+    }
+    EXPECT_EQ(numbers, json::array({1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(ready, json::array({true, false, true, true, false, true, true}));
+    EXPECT_EQ(listed["playlist"]["tracks_not_ready"], json::array({path("c.mp3"), path("c.mp3")}));
+    EXPECT_EQ(status(R"({"command":"change_track","track":7})")["playback"]["track"]["number"], 1);
 }
 
 // A value far too large to be a real length or place still gives a finite reply, written as it
