@@ -48,15 +48,18 @@ protected:
         return result.get();
     }
 
+    // Whether the client ends its output once the bytes are sent, or keeps it open.
+    enum class Output { keptOpen, ended };
+
     // Connects, sends the bytes, ends its output when asked, and reads until the server closes.
-    static std::string exchangeRaw(const std::string& path, const std::string& bytes, bool endOutput)
+    static std::string exchangeRaw(const std::string& path, const std::string& bytes, Output output)
     {
         ControlLine::Connection connection = ControlLine::connect(path, 20s);
         if (!connection.isConnected())
             return "(not connected)";
         if (!bytes.empty())
             ::send(connection.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (endOutput)
+        if (output == Output::ended)
             ::shutdown(connection.descriptor(), SHUT_WR);
         std::string got;
         char buffer[4096];
@@ -116,24 +119,24 @@ TEST_F(ServerTest, FramesEachConnectionAsOneRequestAndOneReply)
     struct Case {
         const char* name;
         std::string sent;
-        bool endOutput;
+        Output output;
         std::string reply;
     };
     const Case cases[] = {
-        {"two lines get one reply, then the close", "one\ntwo\n", false, "{\"got\":\"one\"}\n"},
-        {"an empty line is passed on", "\n", false, "{\"got\":\"\"}\n"},
-        {"a line without its newline", "[1,2]", true, "{\"got\":\"[1,2]\"}\n"},
-        {"nothing at all gets nothing", "", true, ""},
+        {"two lines get one reply, then the close", "one\ntwo\n", Output::keptOpen, "{\"got\":\"one\"}\n"},
+        {"an empty line is passed on", "\n", Output::keptOpen, "{\"got\":\"\"}\n"},
+        {"a line without its newline", "[1,2]", Output::ended, "{\"got\":\"[1,2]\"}\n"},
+        {"nothing at all gets nothing", "", Output::ended, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(whileServing([&] { return exchangeRaw(path, c.sent, c.endOutput); }), c.reply) << c.name;
+        EXPECT_EQ(whileServing([&] { return exchangeRaw(path, c.sent, c.output); }), c.reply) << c.name;
     EXPECT_EQ(requests, (std::vector<std::string>{"one", "", "[1,2]"}));
 }
 
 TEST_F(ServerTest, ReadsARequestLongerThanOneChunk)
 {
     const std::string request(200000, 'r');
-    const std::string reply = whileServing([&] { return exchangeRaw(path, request + "\n", false); });
+    const std::string reply = whileServing([&] { return exchangeRaw(path, request + "\n", Output::keptOpen); });
     EXPECT_EQ(reply, "{\"got\":\"" + request + "\"}\n");
 }
 
@@ -372,7 +375,7 @@ TEST_F(ServerTest, ARequestLineOverItsLimitIsRefusedUnread)
 
     // A line of the limit itself is read whole and answered.
     const std::string longest(limit, 'r');
-    const std::string reply = whileServing([&] { return exchangeRaw(path, longest + "\n", false); });
+    const std::string reply = whileServing([&] { return exchangeRaw(path, longest + "\n", Output::keptOpen); });
     EXPECT_EQ(reply, "{\"got\":\"" + longest + "\"}\n");
 }
 

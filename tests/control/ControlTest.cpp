@@ -112,7 +112,7 @@ protected:
     {
         for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
             PlayerTestSupport::writeFile(path(name));
-        PlayerTestSupport::writeFile(path("Fresh.MP3"), true);
+        PlayerTestSupport::writeFreshFile(path("Fresh.MP3"));
         // Written "an hour from now", so that it is still being written however slow the machine:
         // 1.2 s after a plain write it would count as finished, and the cases below would change.
         const timeval ahead[2] = {{std::time(nullptr) + 3600, 0}, {std::time(nullptr) + 3600, 0}};

@@ -53,7 +53,7 @@ protected:
     Track fresh(const std::string& name)
     {
         const std::string path = folder + "/" + name;
-        writeFile(path, true);
+        writeFreshFile(path);
         return track(path);
     }
 

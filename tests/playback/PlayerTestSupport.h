@@ -46,12 +46,17 @@ inline void age(const std::string& path)
     ::utimes(path.c_str(), past);
 }
 
-// A small non-empty file, finished unless `fresh`.
-inline void writeFile(const std::string& path, bool fresh = false)
+// A small non-empty file written just now: a recording still being written, to the player.
+inline void writeFreshFile(const std::string& path)
 {
     std::ofstream(path) << "bytes";
-    if (!fresh)
-        age(path);
+}
+
+// A small non-empty file that counts as a finished recording.
+inline void writeFile(const std::string& path)
+{
+    writeFreshFile(path);
+    age(path);
 }
 
 // Runs the event loop until `condition` holds or `seconds` pass on a monotonic clock.

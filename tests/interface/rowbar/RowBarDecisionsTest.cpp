@@ -19,20 +19,6 @@ namespace {
 using Kind = RowMark::Kind;
 using Word = TimeWord::Kind;
 
-RowFacts facts(bool ready, bool current, bool playing, bool heard, bool broken, std::optional<double> length,
-               double progress)
-{
-    RowFacts made;
-    made.ready = ready;
-    made.current = current;
-    made.playing = current && playing;
-    made.heard = heard;
-    made.broken = broken;
-    made.length = length;
-    made.progress = progress;
-    return made;
-}
-
 TEST(RowMarkTest, FirstRuleThatHoldsWins)
 {
     struct Case {
@@ -43,16 +29,19 @@ TEST(RowMarkTest, FirstRuleThatHoldsWins)
         Kind mark;
     };
     const Case cases[] = {
-        {"hovered, current and playing", facts(true, true, true, false, false, 60, 5), 1, true, Kind::hoverPause},
-        {"hovered, current and paused", facts(true, true, false, false, false, 60, 5), 1, true, Kind::hoverPlay},
-        {"hovered, not current", facts(true, false, false, true, false, 60, 0), 3, true, Kind::hoverPlay},
-        {"hovered but not ready, current", facts(false, true, true, false, false, 60, 5), 1, true, Kind::arrow},
-        {"hovered but not ready, numbered", facts(false, false, false, false, false, 60, 0), 4, true, Kind::number},
-        {"current and heard", facts(true, true, true, true, false, 60, 5), 2, false, Kind::arrow},
-        {"heard", facts(true, false, false, true, false, 60, 0), 2, false, Kind::tick},
-        {"heard single", facts(true, false, false, true, false, 60, 0), std::nullopt, false, Kind::tick},
-        {"single track", facts(true, false, false, false, false, 60, 0), std::nullopt, false, Kind::faintPlay},
-        {"numbered", facts(true, false, false, false, false, 60, 0), 7, false, Kind::number},
+        {"hovered, current and playing", {.current = true, .playing = true, .length = 60, .progress = 5},
+         1, true, Kind::hoverPause},
+        {"hovered, current and paused", {.current = true, .length = 60, .progress = 5}, 1, true, Kind::hoverPlay},
+        {"hovered, not current", {.heard = true, .length = 60}, 3, true, Kind::hoverPlay},
+        {"hovered but not ready, current", {.ready = false, .current = true, .playing = true, .length = 60, .progress = 5},
+         1, true, Kind::arrow},
+        {"hovered but not ready, numbered", {.ready = false, .length = 60}, 4, true, Kind::number},
+        {"current and heard", {.current = true, .playing = true, .heard = true, .length = 60, .progress = 5},
+         2, false, Kind::arrow},
+        {"heard", {.heard = true, .length = 60}, 2, false, Kind::tick},
+        {"heard single", {.heard = true, .length = 60}, std::nullopt, false, Kind::tick},
+        {"single track", {.length = 60}, std::nullopt, false, Kind::faintPlay},
+        {"numbered", {.length = 60}, 7, false, Kind::number},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowMark::decide(c.facts, c.number, c.hovered), c.mark) << c.what;
@@ -68,16 +57,20 @@ TEST(TimeWordTest, DecidedInOrder)
         QColor colour;
     };
     const Case cases[] = {
-        {"not ready wins over broken", facts(false, false, false, false, true, 60, 0), Word::onItsWay, 0, Lamp::faint()},
-        {"current, not ready", facts(false, true, true, false, false, 60, 10), Word::onItsWay, 0, Lamp::faint()},
-        {"broken", facts(true, false, false, false, true, 60, 0), Word::wontPlay, 0, Lamp::pencil()},
-        {"no length", facts(true, true, true, false, false, std::nullopt, 10), Word::noLength, 0, Lamp::faint()},
-        {"current", facts(true, true, false, false, false, 200, 50), Word::left, 150, Lamp::inkSoft()},
-        {"current and heard", facts(true, true, true, true, false, 200, 50), Word::left, 150, Lamp::inkSoft()},
-        {"begun at 1.5 s", facts(true, false, false, false, false, 60, 1.5), Word::left, 58.5, Lamp::inkSoft()},
-        {"exactly 1 s is not begun", facts(true, false, false, false, false, 60, 1), Word::total, 60, Lamp::graphite()},
-        {"heard, place kept", facts(true, false, false, true, false, 60, 30), Word::total, 60, Lamp::faint()},
-        {"past the end", facts(true, true, true, false, false, 60, 75), Word::left, -15, Lamp::inkSoft()},
+        {"not ready wins over broken", {.ready = false, .broken = true, .length = 60},
+         Word::onItsWay, 0, Lamp::faint()},
+        {"current, not ready", {.ready = false, .current = true, .playing = true, .length = 60, .progress = 10},
+         Word::onItsWay, 0, Lamp::faint()},
+        {"broken", {.broken = true, .length = 60}, Word::wontPlay, 0, Lamp::pencil()},
+        {"no length", {.current = true, .playing = true, .progress = 10}, Word::noLength, 0, Lamp::faint()},
+        {"current", {.current = true, .length = 200, .progress = 50}, Word::left, 150, Lamp::inkSoft()},
+        {"current and heard", {.current = true, .playing = true, .heard = true, .length = 200, .progress = 50},
+         Word::left, 150, Lamp::inkSoft()},
+        {"begun at 1.5 s", {.length = 60, .progress = 1.5}, Word::left, 58.5, Lamp::inkSoft()},
+        {"exactly 1 s is not begun", {.length = 60, .progress = 1}, Word::total, 60, Lamp::graphite()},
+        {"heard, place kept", {.heard = true, .length = 60, .progress = 30}, Word::total, 60, Lamp::faint()},
+        {"past the end", {.current = true, .playing = true, .length = 60, .progress = 75},
+         Word::left, -15, Lamp::inkSoft()},
     };
     for (const Case& c : cases) {
         const TimeWord::Word word = TimeWord::decide(c.facts);
@@ -122,18 +115,19 @@ TEST(RowLeadTest, ShownOnlyWhenBegunWithALength)
         std::optional<double> fraction;
     };
     const Case cases[] = {
-        {"current at a quarter", facts(true, true, true, false, false, 200, 50), 0.25},
-        {"current at the start", facts(true, true, false, false, false, 200, 0), 0.0},
-        {"current, heard", facts(true, true, true, true, false, 100, 10), 0.1},
-        {"begun at 1.5 s", facts(true, false, false, false, false, 60, 1.5), 0.025},
-        {"exactly 1 s", facts(true, false, false, false, false, 60, 1), std::nullopt},
-        {"heard with a place", facts(true, false, false, true, false, 60, 30), std::nullopt},
-        {"no length", facts(true, true, true, false, false, std::nullopt, 30), std::nullopt},
-        {"zero length", facts(true, true, true, false, false, 0, 30), std::nullopt},
-        {"past the end is full", facts(true, true, true, false, false, 60, 90), 1.0},
-        {"negative time is empty", facts(true, true, true, false, false, 60, -5), 0.0},
-        {"undefined time is empty", facts(true, true, true, false, false, 60, nan), 0.0},
-        {"not ready but current keeps it", facts(false, true, true, false, false, 60, 30), 0.5},
+        {"current at a quarter", {.current = true, .playing = true, .length = 200, .progress = 50}, 0.25},
+        {"current at the start", {.current = true, .length = 200}, 0.0},
+        {"current, heard", {.current = true, .playing = true, .heard = true, .length = 100, .progress = 10}, 0.1},
+        {"begun at 1.5 s", {.length = 60, .progress = 1.5}, 0.025},
+        {"exactly 1 s", {.length = 60, .progress = 1}, std::nullopt},
+        {"heard with a place", {.heard = true, .length = 60, .progress = 30}, std::nullopt},
+        {"no length", {.current = true, .playing = true, .progress = 30}, std::nullopt},
+        {"zero length", {.current = true, .playing = true, .length = 0, .progress = 30}, std::nullopt},
+        {"past the end is full", {.current = true, .playing = true, .length = 60, .progress = 90}, 1.0},
+        {"negative time is empty", {.current = true, .playing = true, .length = 60, .progress = -5}, 0.0},
+        {"undefined time is empty", {.current = true, .playing = true, .length = 60, .progress = nan}, 0.0},
+        {"not ready but current keeps it", {.ready = false, .current = true, .playing = true, .length = 60, .progress = 30},
+         0.5},
     };
     for (const Case& c : cases) {
         const auto fraction = RowLead::fraction(c.facts);
