@@ -30,9 +30,9 @@ void checkPositions(const Yaml::Node* root, int lines)
         check(node->line >= 1 && node->line <= lines);
         check(node->column >= 1);
         check(node->lastLine >= node->line && node->lastLine <= lines);
-        for (const Yaml::Node* element : node->elements)
+        for (const Yaml::Node* element : node->elements())
             pending.push_back(element);
-        for (const Yaml::Pair& pair : node->pairs) {
+        for (const Yaml::Pair& pair : node->pairs()) {
             pending.push_back(pair.key);
             pending.push_back(pair.value);
         }

@@ -155,11 +155,11 @@ std::optional<float> Builder::speed(const Fields& playlist)
 Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint,
                      const std::optional<std::string>& section, const std::optional<std::string>& album)
 {
-    if (element->kind == Yaml::Kind::scalar && !element->text.empty()) {
+    if (element->kind == Yaml::Kind::scalar && !element->text().empty()) {
         // A loose track: the text is the path exactly as written (not trimmed, ~ and null are names).
-        if (element->text.size() > maximumText)
+        if (element->text().size() > maximumText)
             fail(textTooLong, element);
-        Track track{id, fileTitle(element->text), std::nullopt, sourceOf(element->text, m_folder, element),
+        Track track{id, fileTitle(element->text()), std::nullopt, sourceOf(element->text(), m_folder, element),
                     std::nullopt, tint, section, album};
         spend(track);
         return track;
@@ -198,7 +198,7 @@ std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::st
 
     std::vector<Track> run;
     if (!m_visit)
-        run.reserve(list->elements.size());
+        run.reserve(list->elements().size());
     const auto closeRun = [&] {
         if (run.size() == 1) {
             items.push_back({std::move(run.front())});
@@ -213,8 +213,8 @@ std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::st
     };
 
     // No room is set aside for an item per element: a run of any length is one item.
-    for (std::size_t k = 0; k < list->elements.size(); ++k) {
-        const Yaml::Node* element = list->elements[k];
+    for (std::size_t k = 0; k < list->elements().size(); ++k) {
+        const Yaml::Node* element = list->elements()[k];
         const std::string id = part + "." + std::to_string(k);
         if (isAlbum(element)) {
             closeRun();
@@ -239,9 +239,9 @@ Playlist::Album Builder::album(const Fields& fields, const Yaml::Node* list, con
         if (list->kind != Yaml::Kind::sequence)
             fail(tracksNotAList, list);
         if (!m_visit)
-            album.tracks.reserve(list->elements.size());
-        for (std::size_t k = 0; k < list->elements.size(); ++k) {
-            const Yaml::Node* element = list->elements[k];
+            album.tracks.reserve(list->elements().size());
+        for (std::size_t k = 0; k < list->elements().size(); ++k) {
+            const Yaml::Node* element = list->elements()[k];
             if (isAlbum(element))
                 fail(albumInAlbum, element);
             keep(track(element, id + "." + std::to_string(k), album.tint, section, album.title), album.tracks);

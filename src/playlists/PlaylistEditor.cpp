@@ -116,7 +116,7 @@ public:
         const Node* sectionList = fields.value(Names::sections);
         if (sectionList && !sectionList->isSequence())
             sectionList = nullptr;
-        const std::vector<const Node*> sections = sectionList ? sectionList->elements : std::vector<const Node*>{};
+        const std::vector<const Node*> sections = sectionList ? sectionList->elements() : std::vector<const Node*>{};
 
         const Node* target = root;
         if (section) {
@@ -149,7 +149,7 @@ public:
                 const Node* list = candidate->isMapping() ? listOf(candidate) : nullptr;
                 if (!list)
                     continue;
-                for (const Node* element : list->elements) {
+                for (const Node* element : list->elements()) {
                     if (element->isMapping() && titled(element, *album) && PlaylistReader::hasKey(element, Names::tracks)) {
                         add(block, Names::tracks, "tracks", element);
                         return;
@@ -164,8 +164,8 @@ public:
             // With no place named, the track goes at the very end: into the last album of the
             // last list when that list ends with an album.
             const Node* list = listOf(target);
-            if (list && !list->elements.empty()) {
-                const Node* last = list->elements.back();
+            if (list && !list->elements().empty()) {
+                const Node* last = list->elements().back();
                 if (last->isMapping() && PlaylistReader::hasKey(last, Names::tracks))
                     target = last;
             }
@@ -181,7 +181,7 @@ public:
         if (!fields)
             refuse(placeNotFields);
         const Node* list = fields->value(names);
-        if (list && list->isSequence() && !list->elements.empty()) {
+        if (list && list->isSequence() && !list->elements().empty()) {
             append(entry, list);
             return;
         }
@@ -200,7 +200,7 @@ public:
     // Puts the lines after the last element of a list, at the indentation of its dashes.
     void append(const std::vector<std::string>& entry, const Node* list)
     {
-        if (list->style == Yaml::CollectionStyle::flow || list->elements.empty())
+        if (list->style == Yaml::CollectionStyle::flow || list->elements().empty())
             refuse(inBrackets);
         // The list's own last line, rather than its last element's: an element that is an alias
         // carries the lines of the node it names, which may stand anywhere in the text.
@@ -244,9 +244,9 @@ std::string adding(const NewTrack& track, const std::optional<std::string>& sect
     if (!root || PlaylistReader::isNull(root)) {
         // A playlist written as "~" or "null" is empty, like an empty text; the word gives way
         // to the list, or the new key would read as more of it.
-        if (root && !root->text.empty())
+        if (root && !root->text().empty())
             lines.erase(static_cast<std::size_t>(std::max(root->line, 0)), static_cast<std::size_t>(std::max(root->column, 0)),
-                        root->text.size());
+                        root->text().size());
         const std::vector<std::string> entry = album ? albumEntry(*album, block) : block;
         lines.insert(lines.count(), concat({"tracks:"}, indented(entry, 2)));
     } else if (root->isSequence()) {

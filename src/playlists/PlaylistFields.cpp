@@ -67,7 +67,7 @@ bool isNull(const Yaml::Node* node)
 {
     if (!node || node->kind != Yaml::Kind::scalar || node->scalarStyle != Yaml::ScalarStyle::plain)
         return false;
-    const std::string_view text = node->text;
+    const std::string_view text = node->text();
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
 }
 
@@ -98,9 +98,9 @@ std::optional<Fields> Fields::of(const Yaml::Node* node)
 std::vector<Fields::Entry> Fields::entries() const
 {
     std::vector<Entry> list;
-    for (const Yaml::Pair& pair : m_mapping->pairs) {
+    for (const Yaml::Pair& pair : m_mapping->pairs()) {
         if (pair.key->kind == Yaml::Kind::scalar)
-            list.push_back({lowerCased(pair.key->text), pair.key, pair.value});
+            list.push_back({lowerCased(pair.key->text()), pair.key, pair.value});
     }
     return list;
 }
@@ -108,8 +108,8 @@ std::vector<Fields::Entry> Fields::entries() const
 const Yaml::Pair* Fields::find(NameList names) const
 {
     for (std::string_view name : names) {
-        for (const Yaml::Pair& pair : m_mapping->pairs) {
-            if (pair.key->kind == Yaml::Kind::scalar && equalIgnoringCase(pair.key->text, name))
+        for (const Yaml::Pair& pair : m_mapping->pairs()) {
+            if (pair.key->kind == Yaml::Kind::scalar && equalIgnoringCase(pair.key->text(), name))
                 return &pair;
         }
     }
@@ -133,7 +133,7 @@ std::optional<std::string> Fields::text(NameList names) const
     const Yaml::Node* node = value(names);
     if (!node || isNull(node) || node->kind != Yaml::Kind::scalar)
         return std::nullopt;
-    std::string result = trimmed(node->text);
+    std::string result = trimmed(node->text());
     if (result.empty())
         return std::nullopt;
     return result;
@@ -156,11 +156,11 @@ bool hasKey(const Yaml::Node* mapping, NameList names)
 {
     if (!mapping || mapping->kind != Yaml::Kind::mapping)
         return false;
-    for (const Yaml::Pair& pair : mapping->pairs) {
+    for (const Yaml::Pair& pair : mapping->pairs()) {
         if (pair.key->kind != Yaml::Kind::scalar)
             continue;
         for (std::string_view name : names) {
-            if (equalIgnoringCase(pair.key->text, name))
+            if (equalIgnoringCase(pair.key->text(), name))
                 return true;
         }
     }

@@ -41,11 +41,11 @@ public:
         if (const auto known = m_counted.find(list); known != m_counted.end())
             return known->second;
         long total = 0;
-        for (const Yaml::Node* element : list->elements) {
+        for (const Yaml::Node* element : list->elements()) {
             if (hasKey(element, Names::tracks)) {
                 const auto fields = Fields::of(element);
                 const Yaml::Node* inner = fields->value(Names::tracks);
-                const long tracks = inner && inner->kind == Yaml::Kind::sequence ? static_cast<long>(inner->elements.size()) : 0;
+                const long tracks = inner && inner->kind == Yaml::Kind::sequence ? static_cast<long>(inner->elements().size()) : 0;
                 total = capped(total + 1 + tracks);
             } else {
                 total = capped(total + 1);
@@ -72,7 +72,7 @@ void refuseHugePlaylists(const Yaml::Node* root)
         total = census.entries(fields->value(Names::tracks));
         const Yaml::Node* sections = fields->value(Names::sections);
         if (sections && sections->kind == Yaml::Kind::sequence) {
-            for (const Yaml::Node* section : sections->elements) {
+            for (const Yaml::Node* section : sections->elements()) {
                 if (const auto inner = Fields::of(section))
                     total = Census::capped(total + census.entries(inner->value(Names::tracks)));
             }
@@ -226,8 +226,8 @@ Playlist built(const Yaml::Document& document, std::size_t textSize, const std::
     if (sections && !isNull(sections)) {
         if (sections->kind != Yaml::Kind::sequence)
             fail(sectionsNotAList, sections);
-        for (std::size_t i = 0; i < sections->elements.size(); ++i) {
-            const Yaml::Node* element = sections->elements[i];
+        for (std::size_t i = 0; i < sections->elements().size(); ++i) {
+            const Yaml::Node* element = sections->elements()[i];
             const auto inner = Fields::of(element);
             if (!inner)
                 fail(notASection, element);

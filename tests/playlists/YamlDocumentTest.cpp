@@ -21,11 +21,11 @@ const Node* at(const Node* node, const std::string& path)
         start = end + 1;
         if (node->isSequence()) {
             const auto index = std::stoul(step);
-            node = index < node->elements.size() ? node->elements[index] : nullptr;
+            node = index < node->elements().size() ? node->elements()[index] : nullptr;
         } else if (node->isMapping()) {
             const Node* found = nullptr;
-            for (const Yaml::Pair& pair : node->pairs) {
-                if (pair.key->isScalar() && pair.key->text == step)
+            for (const Yaml::Pair& pair : node->pairs()) {
+                if (pair.key->isScalar() && pair.key->text() == step)
                     found = pair.value;
             }
             node = found;
@@ -116,7 +116,7 @@ TEST(YamlDocument, ScalarTextsAndStyles)
         SCOPED_TRACE(e.key);
         const Node* node = at(root, e.key);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->text, e.text);
+        EXPECT_EQ(node->text(), e.text);
         EXPECT_EQ(node->scalarStyle, e.style);
         EXPECT_EQ(node->chomping, e.chomping);
     }
@@ -127,12 +127,12 @@ TEST(YamlDocument, CollectionsKeepOrderAndStyle)
     const Yaml::Document document = Yaml::compose("b: [1, 2]\na:\n  - x\nm: {k: v}\n");
     const Node* root = document.root();
     ASSERT_TRUE(root->isMapping());
-    ASSERT_EQ(root->pairs.size(), 3u);
-    EXPECT_EQ(root->pairs[0].key->text, "b");
-    EXPECT_EQ(root->pairs[1].key->text, "a");
-    EXPECT_EQ(root->pairs[0].key->line, 1);
+    ASSERT_EQ(root->pairs().size(), 3u);
+    EXPECT_EQ(root->pairs()[0].key->text(), "b");
+    EXPECT_EQ(root->pairs()[1].key->text(), "a");
+    EXPECT_EQ(root->pairs()[0].key->line, 1);
     EXPECT_EQ(at(root, "b")->style, Yaml::CollectionStyle::flow);
-    EXPECT_EQ(at(root, "b")->elements.size(), 2u);
+    EXPECT_EQ(at(root, "b")->elements().size(), 2u);
     EXPECT_EQ(at(root, "a")->style, Yaml::CollectionStyle::block);
     EXPECT_EQ(at(root, "m")->style, Yaml::CollectionStyle::flow);
 }
@@ -162,7 +162,7 @@ TEST(YamlDocument, NestedAliasesStaySmall)
         text += "l" + std::to_string(level) + ": &l" + std::to_string(level) + " [*l" + std::to_string(level - 1) +
                 ", *l" + std::to_string(level - 1) + "]\n";
     const Yaml::Document document = Yaml::compose(text);
-    EXPECT_EQ(document.root()->pairs.size(), 64u);
+    EXPECT_EQ(document.root()->pairs().size(), 64u);
 }
 
 struct ErrorCase {

@@ -15,6 +15,9 @@ bool isContinuationByte(unsigned char byte)
 
 TextLines::TextLines(std::string_view text) : m_text(text)
 {
+    const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    m_lineStartCharacters.reserve(lines);
+    m_lineStartBytes.reserve(lines);
     m_lineStartCharacters.push_back(0);
     m_lineStartBytes.push_back(0);
     std::size_t characters = 0;
@@ -23,8 +26,8 @@ TextLines::TextLines(std::string_view text) : m_text(text)
         if (!isContinuationByte(bytes[i]))
             ++characters;
         if (bytes[i] == '\n') {
-            m_lineStartCharacters.push_back(characters);
-            m_lineStartBytes.push_back(i + 1);
+            m_lineStartCharacters.push_back(static_cast<std::uint32_t>(characters));
+            m_lineStartBytes.push_back(static_cast<std::uint32_t>(i + 1));
         }
     }
     m_characters = characters;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Position {
 // that the line editor changes.
 class TextLines {
 public:
+    // `text` holds at most 4 GiB (the composer refuses more).
     explicit TextLines(std::string_view text);
 
     Position atCharacter(std::size_t characterIndex) const;
@@ -32,8 +34,10 @@ private:
     int lineIndexOfCharacter(std::size_t characterIndex) const;
 
     std::string_view m_text;
-    std::vector<std::size_t> m_lineStartCharacters;  // character index where each line starts
-    std::vector<std::size_t> m_lineStartBytes;       // byte offset where each line starts
+    // Where each line starts, as a character index and as a byte offset: 32 bits each, set aside
+    // at their exact size, as a long playlist has hundreds of thousands of lines.
+    std::vector<std::uint32_t> m_lineStartCharacters;
+    std::vector<std::uint32_t> m_lineStartBytes;
     std::size_t m_characters = 0;
     // Positions are asked for almost in text order: the last line found is the first guess.
     mutable std::size_t m_hint = 0;

@@ -5,6 +5,8 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -217,19 +219,19 @@ void Composer::attach(const Node* node, int occurrenceLastLine)
         constexpr std::size_t smallMapping = 8;
         if (pairs.size() < smallMapping) {
             for (const Pair& pair : pairs)
-                repeated = repeated || (pair.key->kind == Kind::scalar && pair.key->text == key->text);
+                repeated = repeated || (pair.key->kind == Kind::scalar && pair.key->text() == key->text());
         } else {
             if (!parent.keys) {
                 parent.keys = std::make_unique<std::unordered_set<std::string_view>>();
                 for (const Pair& pair : pairs) {
                     if (pair.key->kind == Kind::scalar)
-                        parent.keys->insert(pair.key->text);
+                        parent.keys->insert(pair.key->text());
                 }
             }
-            repeated = !parent.keys->insert(key->text).second;
+            repeated = !parent.keys->insert(key->text()).second;
         }
         if (repeated)
-            throw Error("duplicate key \"" + shown(key->text) + "\": a mapping holds each key only once");
+            throw Error("duplicate key \"" + shown(key->text()) + "\": a mapping holds each key only once");
     }
     m_openPairs.push_back({key, node});
 }
@@ -241,7 +243,8 @@ void Composer::scalar(const yaml_event_t& event)
     if (data.length > 0) {
         char* text = m_document.m_texts.take(data.length);
         std::copy(data.value, data.value + data.length, text);
-        node.text = std::string_view(text, data.length);
+        node.m_first = text;
+        node.m_count = static_cast<std::uint32_t>(data.length);
     }
     switch (data.style) {
     case YAML_SINGLE_QUOTED_SCALAR_STYLE: node.scalarStyle = ScalarStyle::singleQuoted; break;
@@ -317,11 +320,15 @@ void Composer::endCollection(const yaml_event_t& event)
     m_stack.pop_back();
     Node& node = *frame.node;
     if (node.kind == Kind::sequence) {
-        node.elements = keep(m_document.m_elements, m_openElements, frame.first);
+        const auto elements = keep(m_document.m_elements, m_openElements, frame.first);
+        node.m_first = elements.data();
+        node.m_count = static_cast<std::uint32_t>(elements.size());
     } else {
         if (frame.pendingKey)  // a key whose value never came; libyaml does not let this happen
             m_openPairs.push_back({frame.pendingKey, frame.pendingKey});
-        node.pairs = keep(m_document.m_pairs, m_openPairs, frame.first);
+        const auto pairs = keep(m_document.m_pairs, m_openPairs, frame.first);
+        node.m_first = pairs.data();
+        node.m_count = static_cast<std::uint32_t>(pairs.size());
     }
     node.lastLine = frame.lastLine;
     if (node.style == CollectionStyle::flow)
@@ -383,6 +390,10 @@ Document Composer::run()
 
 Document compose(std::string_view text)
 {
+    // Line starts, and a node's text or children, are counted in 32 bits: none can outgrow the
+    // text itself, so a text of at most 4 GiB keeps every count in range.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw Error(positioned({1, 1}, "memory", "the text is too large to read"));
     return Composer(text).run();
 }
 

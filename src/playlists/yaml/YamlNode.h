@@ -46,7 +46,9 @@ struct Pair {
 // U+2029 does not start a line), exactly as a text split at "\n" numbers its lines; columns
 // count characters (not bytes) from the start of that line.
 //
-// The one-byte fields stand together after the positions, so a node takes 64 bytes.
+// A long playlist composes hundreds of thousands of nodes, and each page of them costs a page
+// fault in a fresh process: a node takes 32 bytes. A scalar's text and a collection's children
+// share one pointer and one count, read through text(), elements() and pairs() by the kind.
 struct Node {
     // Where the node starts. For a block collection that is its first key or first dash,
     // even when an anchor or a tag stands before it (so `column - 1` is the indentation of
@@ -69,16 +71,33 @@ struct Node {
     CollectionStyle style = CollectionStyle::block;
 
     // Scalars: the text after unquoting, escapes and folding, exactly as YAML gives it (it may
-    // hold NUL bytes). It lives in the Document, like the node itself.
-    std::string_view text;
-
-    // Sequences and mappings.
-    Children<const Node*> elements;  // a sequence's elements in order
-    Children<Pair> pairs;            // a mapping's pairs in document order (keys unique)
+    // hold NUL bytes). It lives in the Document, like the node itself. Empty for a collection.
+    std::string_view text() const
+    {
+        return kind == Kind::scalar ? std::string_view(static_cast<const char*>(m_first), m_count) : std::string_view();
+    }
+    // A sequence's elements in order; none for another kind.
+    Children<const Node*> elements() const
+    {
+        return kind == Kind::sequence ? Children<const Node*>(static_cast<const Node* const*>(m_first), m_count)
+                                      : Children<const Node*>();
+    }
+    // A mapping's pairs in document order (keys unique); none for another kind.
+    Children<Pair> pairs() const
+    {
+        return kind == Kind::mapping ? Children<Pair>(static_cast<const Pair*>(m_first), m_count) : Children<Pair>();
+    }
 
     bool isScalar() const { return kind == Kind::scalar; }
     bool isSequence() const { return kind == Kind::sequence; }
     bool isMapping() const { return kind == Kind::mapping; }
+
+private:
+    friend class Composer;
+    const void* m_first = nullptr;
+    std::uint32_t m_count = 0;
 };
 
 }
+
+static_assert(sizeof(Yaml::Node) <= 32, "a long playlist composes hundreds of thousands of nodes");
