@@ -157,8 +157,9 @@ void statusWithTracks(const std::string& folder)
         perTrack.push_back((full - plain) / count);
         std::printf("%8d %14.1f %16.1f %16.3f\n", count, plain, full, perTrack.back());
     }
-    std::printf("per track at %d against %d tracks: %.2fx (goal: at most 1.5x)\n", counts.back(), counts.front(),
-                perTrack.back() / perTrack.front());
+    const auto [least, most] = std::minmax_element(perTrack.begin(), perTrack.end());
+    std::printf("per track, the dearest against the cheapest of %d to %d tracks: %.2fx (goal: at most 1.5x)\n",
+                counts.front(), counts.back(), *most / *least);
 
     // What the plain status costs beyond the tracks not ready: every recording there, the last
     // track current (whose number is its key's first place in the list).
