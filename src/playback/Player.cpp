@@ -227,6 +227,7 @@ void Player::storePlace(const std::string& key, Place place)
 {
     m_places[key] = place;
     emit placesChanged();
+    emit placeChanged(key);
 }
 
 // --- choosing and starting -----------------------------------------------------------------

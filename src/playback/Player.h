@@ -127,6 +127,9 @@ signals:
     void timeChanged();
     void lengthsChanged();
     void placesChanged();
+    // The same change of `places`, naming the one source key whose place was stored: the
+    // playing track's place is kept every few seconds, and only what shows that track cares.
+    void placeChanged(const std::string& key);
     void brokenChanged();
     void speedChanged();
     void isWaitingForNextChanged();

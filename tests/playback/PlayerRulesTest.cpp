@@ -824,6 +824,8 @@ TEST_F(PlayerRules, wholeValuesNotifyOnRealChangeInPlaceChangesEveryTime)
     QObject::connect(&p, &Player::isPlayingChanged, [&] { ++playing; });
     QObject::connect(&p, &Player::placesChanged, [&] { ++places; });
     QObject::connect(&p, &Player::timeChanged, [&] { ++time; });
+    std::vector<std::string> placed; // each stored place also names its track
+    QObject::connect(&p, &Player::placeChanged, [&](const std::string& key) { placed.push_back(key); });
     p.pause();
     EXPECT_EQ(playing, 0);
     p.choose(a);
@@ -832,6 +834,7 @@ TEST_F(PlayerRules, wholeValuesNotifyOnRealChangeInPlaceChangesEveryTime)
     p.setHeard(a, true);
     p.setHeard(a, true);
     EXPECT_EQ(places, 2);
+    EXPECT_EQ(placed, std::vector<std::string>(2, a.sourceKey()));
     engine->report(2);
     engine->report(2);
     EXPECT_EQ(time, 1);

@@ -2,7 +2,6 @@
 
 #include "interface/marks/PencilLine.h"
 #include "interface/paint/Stroke.h"
-#include "interface/text/LaidText.h"
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
 #include "playback/Player.h"
@@ -11,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -51,7 +51,10 @@ QAccessibleInterface* accessibleScrubber(const QString& className, QObject* obje
 }
 
 Scrubber::Scrubber(const Track& track, Player& player, QWidget* parent)
-    : QWidget(parent), m_track(track), m_player(player)
+    : QWidget(parent),
+      m_track(track),
+      m_player(player),
+      m_pencil(QStringLiteral("\u270E\uFE0E"), TextStyle::of(Face::ZapfDingbats, 17))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleScrubber);
@@ -61,11 +64,13 @@ Scrubber::Scrubber(const Track& track, Player& player, QWidget* parent)
     setFixedHeight(height);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QCoreApplication::translate("Scrubber", "Where the track is"));
+    // Four time reports a second move the line of a ten-minute track by a fraction of a pixel
+    // each: only a report that moves it to another pixel repaints.
     connect(&m_player, &Player::timeChanged, this, [this] {
         if (!m_held)
-            update();
+            follow();
     });
-    connect(&m_player, &Player::lengthsChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_player, &Player::lengthsChanged, this, &Scrubber::follow);
 }
 
 void Scrubber::setTrack(const Track& track)
@@ -110,9 +115,49 @@ QRectF Scrubber::strip() const
     return QRectF(0, top, width(), stripHeight);
 }
 
-void Scrubber::paintEvent(QPaintEvent*)
+int Scrubber::shownEnd() const
 {
-    const double f = fraction();
+    return int(std::lround(fraction() * width() * devicePixelRatioF()));
+}
+
+qreal Scrubber::pencilX(int end) const
+{
+    return std::max(end / devicePixelRatioF() - 5, 0.0);
+}
+
+QRect Scrubber::changedBetween(int a, int b) const
+{
+    // The line grows or shrinks between the two ends, and the pencil leaves one place for the
+    // other: the strip between them, the pencil and the line's round cap included.
+    const qreal from = std::min(pencilX(a), pencilX(b)) - 2;
+    const qreal to = std::max(a, b) / devicePixelRatioF() + m_pencil.size().width() + 2;
+    return QRectF(from, 0, to - from, height).toAlignedRect();
+}
+
+void Scrubber::follow()
+{
+    const int end = shownEnd();
+    if (end == m_shownEnd)
+        return;
+    if (m_shownEnd < 0)
+        update();
+    else
+        update(changedBetween(m_shownEnd, end));
+    m_shownEnd = end;
+}
+
+void Scrubber::paintEvent(QPaintEvent* event)
+{
+    // The line ends on a whole device pixel, so what is drawn changes only with shownEnd().
+    const int end = shownEnd();
+    if (m_shownEnd >= 0 && end != m_shownEnd) {
+        // It moved without a word (a drag, a new width): what this paint leaves out is done next.
+        const QRect changed = changedBetween(m_shownEnd, end);
+        if (!event->rect().contains(changed))
+            update(changed);
+    }
+    m_shownEnd = end;
+    const qreal reach = end / devicePixelRatioF();
     const qreal w = width();
     const QColor colour = tintColor(m_track.tint);
     QPainter painter(this);
@@ -121,16 +166,16 @@ void Scrubber::paintEvent(QPaintEvent*)
 
     painter.fillRect(QRectF(0, top + 9.5, w, 1), Lamp::faint());
 
-    if (f > 0) {
+    if (end > 0) {
         painter.save();
-        painter.setClipRect(QRectF(0, top + 8 - 1, f * w, 4 + 2));
-        Paint::stroke(painter, PencilLine::path(QRectF(0, top + 8, w, 4)), colour,
+        painter.setClipRect(QRectF(0, top + 8 - 1, reach, 4 + 2));
+        // The wave is tiled from the left, so the tiles up to the line's end are all it needs.
+        Paint::stroke(painter, PencilLine::path(QRectF(0, top + 8, reach, 4)), colour,
                       Stroke{1.4, Qt::RoundCap, Qt::MiterJoin});
         painter.restore();
     }
 
-    const LaidText pencil(QStringLiteral("\u270E\uFE0E"), TextStyle::of(Face::ZapfDingbats, 17));
-    pencil.draw(painter, QPointF(std::max(f * w - 5, 0.0), top - 9), colour);
+    m_pencil.draw(painter, QPointF(pencilX(end), top - 9), colour);
 }
 
 void Scrubber::mousePressEvent(QMouseEvent* event)

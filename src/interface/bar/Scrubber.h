@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interface/text/LaidText.h"
 #include "playlists/Track.h"
 
 #include <QWidget>
@@ -30,6 +31,11 @@ public:
     long long percent() const;
     // Where the strip lies within the widget.
     QRectF strip() const;
+    // Where the played line ends now, in whole device pixels from the left: everything the
+    // scrubber draws follows from it, so it is repainted only when this changes.
+    int shownEnd() const;
+    // The left edge of the pencil for a line ending at `end` device pixels.
+    qreal pencilX(int end) const;
 
     static constexpr qreal top = 10;
     static constexpr qreal stripHeight = 20;
@@ -53,7 +59,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Repaints the strip between the pencil's place last shown and its place now.
+    void follow();
+    // The part of the widget that differs between lines ending at `a` and at `b`.
+    QRect changedBetween(int a, int b) const;
+
     Track m_track;
     Player& m_player;
     std::optional<double> m_held;
+    int m_shownEnd = -1; // the line's end as last painted or asked to be
+    LaidText m_pencil;
 };

@@ -37,9 +37,19 @@ RowRun::RowRun(std::vector<Entry> entries, int gap, Tint highlighter, Session& s
     // What a row shows decides its time word, whose width decides where its title wraps: any of
     // these may change the height of rows that are not made.
     Player& player = m_session.player();
-    for (auto signal : {&Player::currentChanged, &Player::isPlayingChanged, &Player::placesChanged,
-                        &Player::lengthsChanged, &Player::brokenChanged})
+    for (auto signal : {&Player::currentChanged, &Player::isPlayingChanged, &Player::lengthsChanged,
+                        &Player::brokenChanged})
         connect(&player, signal, this, &RowRun::scheduleRemeasure);
+    // A stored place changes one track's time word. A row that is made measures itself (the
+    // playing track's, whose place is kept every few seconds, is kept made wherever the view
+    // goes); only a track without a row needs the run to measure again.
+    connect(&player, &Player::placeChanged, this, [this](const std::string& key) {
+        for (const Slot& slot : m_slots)
+            if (!slot.row && slot.track.sourceKey() == key) {
+                scheduleRemeasure();
+                return;
+            }
+    });
     connect(&m_session, &Session::missingChanged, this, &RowRun::scheduleRemeasure);
     m_exacting.setInterval(0);
     connect(&m_exacting, &QTimer::timeout, this, &RowRun::exactSlice);

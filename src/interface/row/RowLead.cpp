@@ -22,8 +22,11 @@ void paint(QPainter& painter, const QRectF& rect, double fraction, const QColor&
     if (fraction <= 0)
         return;
     painter.save();
-    painter.setClipRect(QRectF(rect.left(), rect.top() - 2, rect.width() * fraction, rect.height() + 4));
-    Paint::stroke(painter, PencilLine::path(rect), trackColour, Stroke{1.2, Qt::RoundCap, Qt::MiterJoin});
+    const qreal reach = rect.width() * fraction;
+    painter.setClipRect(QRectF(rect.left(), rect.top() - 2, reach, rect.height() + 4));
+    // The wave is tiled from the left, so the tiles up to the clip are all it needs.
+    Paint::stroke(painter, PencilLine::path(QRectF(rect.left(), rect.top(), reach, rect.height())), trackColour,
+                  Stroke{1.2, Qt::RoundCap, Qt::MiterJoin});
     painter.restore();
 }
 

@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -71,10 +72,10 @@ QAccessibleInterface* accessibleRow(const QString& className, QObject* object)
 
 struct TrackRow::Layout {
     QRectF margin;
-    LaidText title;
+    const LaidText* title = nullptr;
     QPointF titleAt;
     QRectF titleFrame; // the title's view, at least 26 high
-    std::optional<LaidText> about;
+    const LaidText* about = nullptr;
     QPointF aboutAt;
     TimeWord::Word word;
     int dots = 0;
@@ -121,10 +122,14 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
     });
 
     Player& player = m_session.player();
-    for (auto signal : {&Player::currentChanged, &Player::isPlayingChanged, &Player::placesChanged,
-                        &Player::lengthsChanged, &Player::brokenChanged})
+    for (auto signal : {&Player::currentChanged, &Player::isPlayingChanged, &Player::lengthsChanged,
+                        &Player::brokenChanged})
         connect(&player, signal, this, &TrackRow::refresh);
-    connect(&player, &Player::timeChanged, this, &TrackRow::timeChanged);
+    // The playing track's place is kept every few seconds: only its own row reads it.
+    connect(&player, &Player::placeChanged, this, [this](const std::string& key) {
+        if (key == m_track.sourceKey())
+            refresh();
+    });
     connect(&m_session, &Session::missingChanged, this, &TrackRow::refresh);
     refresh();
 }
@@ -138,6 +143,7 @@ void TrackRow::setTrack(Track track, std::optional<long long> number)
     m_track = std::move(track);
     m_number = number;
     m_lastHeight = -1; // the new title or about line may take another height
+    m_textColumn = -1;
     refresh();
 }
 
@@ -238,9 +244,16 @@ int TrackRow::heightInColumn(const Track& track, qreal column)
     return int(stackedHeight(std::max(titleMinimumHeight, title), about));
 }
 
-int TrackRow::heightFor(const Track& track, const RowFacts& facts, int width)
+void TrackRow::layTexts(qreal column) const
 {
-    return heightInColumn(track, columnWidth(width, TimeWord::width(TimeWord::decide(facts), 0)));
+    if (column == m_textColumn)
+        return;
+    m_titleText.emplace(QString::fromStdString(m_track.title), titleStyle(), column);
+    if (m_track.about)
+        m_aboutText.emplace(QString::fromStdString(*m_track.about), aboutStyle(), column);
+    else
+        m_aboutText.reset();
+    m_textColumn = column;
 }
 
 TrackRow::Layout TrackRow::layOut(qreal width) const
@@ -250,16 +263,16 @@ TrackRow::Layout TrackRow::layOut(qreal width) const
     const int dots = currentDots();
     const qreal wordWidth = TimeWord::width(word, dots);
     const qreal column = columnWidth(width, wordWidth);
+    layTexts(column);
 
-    Layout made{QRectF(0, topPadding, marginWidth, 22),
-                LaidText(QString::fromStdString(m_track.title), titleStyle(), column),
-                {}, {}, std::nullopt, {}, word, dots, QPointF(width - wordWidth, topPadding), 0};
-    const qreal titleHeight = std::max(titleMinimumHeight, made.title.size().height());
+    Layout made{QRectF(0, topPadding, marginWidth, 22), &*m_titleText, {}, {}, nullptr, {}, word, dots,
+                QPointF(width - wordWidth, topPadding), 0};
+    const qreal titleHeight = std::max(titleMinimumHeight, made.title->size().height());
     made.titleFrame = QRectF(marginWidth, topPadding, column, titleHeight);
-    made.titleAt = QPointF(marginWidth, topPadding + (titleHeight - made.title.size().height()) / 2);
+    made.titleAt = QPointF(marginWidth, topPadding + (titleHeight - made.title->size().height()) / 2);
     std::optional<qreal> aboutHeight;
-    if (m_track.about) {
-        made.about.emplace(QString::fromStdString(*m_track.about), aboutStyle(), column);
+    if (m_aboutText) {
+        made.about = &*m_aboutText;
         made.aboutAt = QPointF(marginWidth, topPadding + titleHeight + 1);
         aboutHeight = made.about->size().height();
     }
@@ -269,7 +282,9 @@ TrackRow::Layout TrackRow::layOut(qreal width) const
 
 int TrackRow::heightForWidth(int width) const
 {
-    return heightFor(m_track, facts(), width);
+    layTexts(columnWidth(width, TimeWord::width(TimeWord::decide(facts()), 0)));
+    return int(stackedHeight(std::max(titleMinimumHeight, m_titleText->size().height()),
+                             m_aboutText ? std::optional<qreal>(m_aboutText->size().height()) : std::nullopt));
 }
 
 QSize TrackRow::sizeHint() const
@@ -283,10 +298,15 @@ QSize TrackRow::minimumSizeHint() const
     return QSize(120, heightForWidth(std::max(width(), 120)));
 }
 
-void TrackRow::paintEvent(QPaintEvent*)
+void TrackRow::paintEvent(QPaintEvent* event)
 {
     const RowFacts now = facts();
     const Layout layout = layOut(width());
+    // What changed since the last paint and lies outside this one is painted next.
+    const Shown shown = shownNow(now, m_shown);
+    if (const QRegion missed = changed(m_shown, shown) - event->region(); !missed.isEmpty())
+        update(missed);
+    m_shown = shown;
     const QColor trackColour = tintColor(m_track.tint);
 
     QPainter painter(this);
@@ -296,12 +316,12 @@ void TrackRow::paintEvent(QPaintEvent*)
     RowMark::paint(painter, layout.margin, RowMark::decide(now, m_number, m_hovered), m_number, trackColour);
 
     if (now.current && m_swept) {
-        m_swept->paint(painter, layout.title, layout.titleAt);
+        m_swept->paint(painter, *layout.title, layout.titleAt);
     } else {
-        layout.title.draw(painter, layout.titleAt, titleColour());
+        layout.title->draw(painter, layout.titleAt, titleColour());
         if (m_underlineTrim > 0) {
-            const qreal textBottom = layout.titleAt.y() + layout.title.size().height();
-            const QRectF frame(layout.titleAt.x(), textBottom - 3 + 5, layout.title.size().width(), 3);
+            const qreal textBottom = layout.titleAt.y() + layout.title->size().height();
+            const QRectF frame(layout.titleAt.x(), textBottom - 3 + 5, layout.title->size().width(), 3);
             Paint::stroke(painter, PathTrim::trimmed(PencilUnderline::path(frame), 0, m_underlineTrim), trackColour,
                           Stroke{1.2, Qt::RoundCap, Qt::MiterJoin});
         }
@@ -314,8 +334,39 @@ void TrackRow::paintEvent(QPaintEvent*)
         scheduleDots();
 
     painter.fillRect(QRectF(0, height() - 1, width(), 1), Lamp::rule());
-    if (const auto fraction = RowLead::fraction(now))
-        RowLead::paint(painter, QRectF(0, height() - 3, width(), 3), *fraction, trackColour);
+    if (shown.leadEnd > 0)
+        RowLead::paint(painter, QRectF(0, height() - 3, width(), 3), shown.leadEnd / devicePixelRatioF() / width(),
+                       trackColour);
+}
+
+TrackRow::Shown TrackRow::shownNow(const RowFacts& facts, const Shown& before) const
+{
+    const TimeWord::Word word = TimeWord::decide(facts);
+    Shown made{word.kind, TimeWord::text(word, 0)};
+    // Laying the word out is what costs; its width changes only with its text.
+    made.wordWidth = made.kind == before.kind && made.word == before.word ? before.wordWidth : TimeWord::width(word, 0);
+    if (const auto fraction = RowLead::fraction(facts))
+        made.leadEnd = int(std::lround(*fraction * width() * devicePixelRatioF()));
+    return made;
+}
+
+QRegion TrackRow::changed(const Shown& from, const Shown& to) const
+{
+    // A word of another width moves where the title wraps: all of the row.
+    if (from.wordWidth != to.wordWidth)
+        return QRegion(rect());
+    QRegion made;
+    if (from.kind != to.kind || from.word != to.word)
+        made += QRectF(width() - to.wordWidth - 2, topPadding - 2, to.wordWidth + 4, TimeWord::height + 4)
+                    .toAlignedRect();
+    if (from.leadEnd != to.leadEnd) {
+        // The lead's round cap reaches past its end; the rule under it is drawn again with it.
+        const qreal dpr = devicePixelRatioF();
+        const qreal left = std::max(0, std::min(from.leadEnd, to.leadEnd)) / dpr - 2;
+        const qreal right = std::max(from.leadEnd, to.leadEnd) / dpr + 2;
+        made += QRectF(left, height() - 5, right - left, 5).toAlignedRect();
+    }
+    return made;
 }
 
 void TrackRow::refresh()
@@ -331,6 +382,11 @@ void TrackRow::refresh()
         m_swept = nullptr;
     }
     m_wasCurrent = now.current;
+    // Only the current row follows the player's time.
+    if (now.current && !m_ticking)
+        m_ticking = connect(&m_session.player(), &Player::timeChanged, this, &TrackRow::timeChanged);
+    else if (!now.current && m_ticking)
+        disconnect(std::exchange(m_ticking, {}));
 
     // Only a ready row that is not current shows the underline under the pointer: a row that
     // stops being ready or becomes current loses it, one that stops being current under a resting
@@ -350,14 +406,20 @@ void TrackRow::refresh()
 
 void TrackRow::timeChanged()
 {
-    if (!m_wasCurrent)
-        return;
-    const int height = heightForWidth(width());
-    if (height != m_lastHeight) {
-        m_lastHeight = height;
-        updateGeometry();
+    // At speed 1 the time word changes once a second, and the lead of a ten-minute track moves
+    // by a pixel every second or two: most reports change nothing on screen.
+    const Shown shown = shownNow(facts(), m_shown);
+    const QRegion region = changed(m_shown, shown);
+    if (shown.wordWidth != m_shown.wordWidth) {
+        const int height = heightForWidth(width());
+        if (height != m_lastHeight) {
+            m_lastHeight = height;
+            updateGeometry();
+        }
     }
-    update();
+    m_shown = shown;
+    if (!region.isEmpty())
+        update(region);
 }
 
 void TrackRow::scheduleDots()

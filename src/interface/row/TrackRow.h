@@ -3,9 +3,11 @@
 #include "interface/row/RowFacts.h"
 #include "interface/row/RowMark.h"
 #include "interface/row/TimeWord.h"
+#include "interface/text/LaidText.h"
 #include "playlists/Tint.h"
 #include "playlists/Track.h"
 
+#include <QRegion>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -14,7 +16,6 @@
 #include <optional>
 #include <string>
 
-class LaidText;
 class QMenu;
 class Session;
 class SweptTitle;
@@ -29,8 +30,9 @@ class SweptTitle;
 // is not finished ignores clicks. The context menu plays from the start, marks heard or not
 // heard, and shows a local file in the file manager.
 //
-// Everything shown is read anew from the session's player and `Session::missing`. A change of
-// the player's time repaints only the current track's row.
+// Everything shown is read anew from the session's player and `Session::missing`. Only the
+// current track's row follows the player's time, and it repaints only what a report changed: its
+// time word (once a second at speed 1) and the end of its lead (once a pixel).
 class TrackRow : public QWidget {
     Q_OBJECT
 
@@ -71,9 +73,6 @@ public:
     // How "Show File in File Manager" shows a file; the desktop's file manager unless replaced.
     void setFileRevealer(std::function<void(const std::string&)> revealer);
 
-    // The height of a row for `track` at `width` with these facts, without making the row: what
-    // a page measures its rows off screen with.
-    static int heightFor(const Track& track, const RowFacts& facts, int width);
     // The width left to the title and about line beside a time word of `wordWidth`.
     static qreal columnWidth(qreal width, qreal wordWidth);
     // The height of a row whose title and about line are set in `column`.
@@ -100,8 +99,21 @@ protected:
 private:
     struct Layout;
     Layout layOut(qreal width) const;
+    // The title and about line laid out in a column `column` wide (kept until the column or the
+    // track changes: laying them out is most of what a paint costs).
+    void layTexts(qreal column) const;
     void refresh();
     void timeChanged();
+    // What the player's time decides in the row: the time word and the lead's end.
+    struct Shown {
+        TimeWord::Kind kind = TimeWord::Kind::total;
+        QString word;
+        qreal wordWidth = -1;
+        int leadEnd = -1; // in whole device pixels from the left; -1 without a lead
+    };
+    Shown shownNow(const RowFacts& facts, const Shown& before) const;
+    // What differs on screen between the two.
+    QRegion changed(const Shown& from, const Shown& to) const;
     void animateUnderline(double target);
     void scheduleDots();
     int currentDots() const;
@@ -114,6 +126,11 @@ private:
     bool m_pressed = false;
     bool m_wasCurrent = false;
     int m_lastHeight = -1;
+    Shown m_shown; // as last painted or asked to be
+    QMetaObject::Connection m_ticking; // to the player's time, while current
+    mutable std::optional<LaidText> m_titleText;
+    mutable std::optional<LaidText> m_aboutText;
+    mutable qreal m_textColumn = -1;
     SweptTitle* m_swept = nullptr;
     QVariantAnimation m_underline; // the trim of the hover underline, 0 to 1
     double m_underlineTrim = 0;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
 // A window size as the tests' names and messages show it.
@@ -86,19 +88,11 @@ TEST_F(PlayerBarWidgetTest, ShowsOnlyWithACurrentTrack)
 // only when a text they show changes.
 TEST_F(PlayerBarWidgetTest, TimesRepaintOnlyWhenTheirTextsChange)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
     stage.player().choose(stage.track(0));
     stage.engine->report(65);
     QApplication::processEvents();
     Times* times = bar->times();
-    times->installEventFilter(&counter);
+    PaintCounter counter(times);
 
     struct Step {
         double reported;
@@ -113,6 +107,34 @@ TEST_F(PlayerBarWidgetTest, TimesRepaintOnlyWhenTheirTextsChange)
     }
     EXPECT_EQ(times->played(), QStringLiteral("1:04"));
     EXPECT_EQ(times->left(), QStringLiteral("2:16 left"));
+}
+
+// A report moves the pencil of a 200-second track on a 400-pixel bar by half a pixel or so: the
+// scrubber repaints only when the line's end reaches another pixel, and after those partial
+// paints the window holds what a fresh paint draws, up to the pencil at the very end.
+TEST_F(PlayerBarWidgetTest, ScrubberRepaintsOnlyWhenThePencilMovesAPixel)
+{
+    stage.player().choose(stage.track(0));
+    stage.engine->report(50);
+    QApplication::processEvents();
+    Scrubber* scrubber = bar->scrubber();
+    ASSERT_EQ(scrubber->width(), 400);
+    PaintCounter counter(scrubber);
+
+    struct Step {
+        double reported;
+        bool repaints;
+    };
+    for (const Step step : {Step{50.1, false}, Step{50.2, false}, Step{50.3, true}, Step{50.4, false},
+                            Step{49.0, true}, Step{200, true}, Step{230, false}}) {
+        counter.paints = 0;
+        stage.engine->report(step.reported);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, step.repaints) << "at " << step.reported;
+        EXPECT_EQ(scrubber->shownEnd(), std::lround(std::min(step.reported, 200.0) * 2)) << "at " << step.reported;
+        EXPECT_EQ(Screen::shown(page.get()), Screen::fresh(page.get())) << "at " << step.reported;
+    }
+    EXPECT_DOUBLE_EQ(scrubber->pencilX(scrubber->shownEnd()), 400 - 5); // the pencil reaches the end
 }
 
 TEST_F(PlayerBarWidgetTest, WaitingNoticeInTheTracksColour)

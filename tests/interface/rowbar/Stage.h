@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <filesystem>
@@ -99,6 +101,38 @@ inline void leave(QWidget* widget)
 {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(widget, &event);
+}
+
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+namespace Screen {
+
+// What a shown top-level widget's window holds now, after the paints it got, parts repainted
+// alone included.
+inline QImage shown(QWidget* window)
+{
+    QApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The same widget painted whole, afresh.
+inline QImage fresh(QWidget* window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 }

@@ -224,20 +224,6 @@ TEST_F(TrackRowTest, ContextMenuItems)
     EXPECT_FALSE(menu->actions()[1]->isSeparator());
 }
 
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 TEST_F(TrackRowTest, DotsOfARecordingOnItsWayTickEveryPeriod)
 {
     auto r = row(3, 4);
@@ -283,6 +269,63 @@ TEST_F(TrackRowTest, OnlyTheCurrentRowRepaintsAsTimeGoesBy)
     }
     EXPECT_GE(currentPaints.paints, 1);
     EXPECT_EQ(otherPaints.paints, 0);
+}
+
+// Four reports a second move the time word once a second and the lead once a pixel: the row
+// repaints only then, and after those partial paints the window holds the row as a fresh paint
+// draws it, up to the lead's end at the track's end.
+TEST_F(TrackRowTest, TheCurrentRowRepaintsOnlyWhenItsWordOrLeadMoves)
+{
+    auto r = row(0); // 200 s on 360 pixels: the lead moves 1.8 pixels a second
+    r->show();
+    stage.player().choose(stage.track(0));
+    ASSERT_TRUE(waitUntil([&] { return r->sweepProgress() >= 1; }));
+    stage.engine->report(20);
+    QApplication::processEvents();
+    PaintCounter counter(r.get());
+
+    struct Step {
+        double reported;
+        bool repaints;
+        const char* word;
+    };
+    for (const Step step : {Step{20.1, false, "3:00 left"},  // the lead still ends on pixel 36
+                            Step{20.3, true, "3:00 left"},   // on pixel 37
+                            Step{20.4, false, "3:00 left"},
+                            Step{20.6, true, "2:59 left"},   // the word, on the same pixel
+                            Step{20.7, false, "2:59 left"},
+                            Step{19.0, true, "3:01 left"},   // back
+                            Step{200, true, "0:00 left"}}) { // the end
+        counter.paints = 0;
+        stage.engine->report(step.reported);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, step.repaints) << "at " << step.reported;
+        EXPECT_EQ(r->timeWordText(), QString::fromLatin1(step.word));
+        EXPECT_EQ(Screen::shown(r.get()), Screen::fresh(r.get())) << "at " << step.reported;
+    }
+    EXPECT_EQ(r->lead(), 1.0);
+}
+
+// The playing track's place is stored every few seconds; a stored place repaints only the row of
+// its own track.
+TEST_F(TrackRowTest, AStoredPlaceRepaintsOnlyItsOwnRow)
+{
+    auto first = row(0);
+    auto second = row(1);
+    // Away from where the pointer rests, so that neither is hovered.
+    first->move(100, 100);
+    second->move(100, 300);
+    first->show();
+    second->show();
+    QApplication::processEvents();
+    PaintCounter firstPaints(first.get());
+    PaintCounter secondPaints(second.get());
+    stage.player().setHeard(stage.track(1), true);
+    QApplication::processEvents();
+    EXPECT_EQ(firstPaints.paints, 0);
+    EXPECT_GE(secondPaints.paints, 1);
+    EXPECT_EQ(second->mark(), RowMark::Kind::tick);
+    EXPECT_EQ(Screen::shown(second.get()), Screen::fresh(second.get()));
 }
 
 TEST_F(TrackRowTest, TheTitleSweepsEachTimeTheTrackBecomesCurrent)
