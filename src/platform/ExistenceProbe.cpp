@@ -8,10 +8,12 @@
 
 namespace {
 
-bool statExists(const std::string& path)
+std::optional<struct stat> statWhole(const std::string& path)
 {
     struct stat attributes;
-    return ::stat(path.c_str(), &attributes) == 0;
+    if (::stat(path.c_str(), &attributes) != 0)
+        return std::nullopt;
+    return attributes;
 }
 
 }
@@ -43,20 +45,27 @@ void ExistenceProbe::hold(std::string_view folder)
 
 bool ExistenceProbe::exists(const std::string& path)
 {
+    return attributes(path).has_value();
+}
+
+std::optional<struct stat> ExistenceProbe::attributes(const std::string& path)
+{
     const auto slash = path.rfind('/');
     // The whole path is walked when its last component is not a plain name, when it is not
     // absolute, or when a NUL would end the text early (stat sees the path only up to it).
     if (slash == std::string::npos || path.front() != '/' || path.find('\0') != std::string::npos)
-        return statExists(path);
+        return statWhole(path);
     const std::string_view name = std::string_view(path).substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
-        return statExists(path);
+        return statWhole(path);
     hold(slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash));
     if (!m_holding)
-        return statExists(path);
+        return statWhole(path);
     if (m_descriptor < 0)
-        return false;
+        return std::nullopt;
     struct stat attributes;
     // The name runs to the end of the path's text, so it ends with the path's own NUL.
-    return ::fstatat(m_descriptor, name.data(), &attributes, 0) == 0;
+    if (::fstatat(m_descriptor, name.data(), &attributes, 0) != 0)
+        return std::nullopt;
+    return attributes;
 }

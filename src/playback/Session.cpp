@@ -4,6 +4,7 @@
 #include "playback/LaunchArguments.h"
 #include "playback/PlaybackLog.h"
 #include "playback/Player.h"
+#include "platform/ExistenceProbe.h"
 #include "platform/FileManager.h"
 #include "platform/PlaylistChooser.h"
 #include "platform/RecentDocuments.h"
@@ -203,14 +204,18 @@ void Session::look()
 
 void Session::lookForRecordings()
 {
-    // One attribute read per track file serves both the missing set and the length cache.
+    // One attribute read per track file serves both the missing set and the length cache. The
+    // files of a playlist mostly share a folder: each is read through that folder, held open for
+    // this one look, rather than by a walk of its whole path.
     const auto now = std::chrono::system_clock::now();
     std::set<std::string> missing;
+    ExistenceProbe probe;
     for (std::size_t i = 0; i < m_tracks.size(); ++i) {
         const Track& track = m_tracks[i];
         if (!track.source.isFile())
             continue;
-        const auto stamp = FileStamp::of(track.source.path());
+        const auto attributes = probe.attributes(track.source.path());
+        const auto stamp = attributes ? std::optional(FileStamp::of(*attributes)) : std::nullopt;
         if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling) {
             missing.insert(track.sourceKey());
         } else if (m_measuredStamps[i] != stamp) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 // A file's size and last modification time, read from its attributes (never its contents).
 // Used by the finished-recording rule, the session's file watch and the player's length cache.
 struct FileStamp {
@@ -13,6 +15,8 @@ struct FileStamp {
 
     // None when the attributes of `path` cannot be read.
     static std::optional<FileStamp> of(const std::string& path);
+    // The stamp in attributes read already.
+    static FileStamp of(const struct stat& attributes);
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };

@@ -65,6 +65,17 @@ TEST(ExistenceProbe, AnswersAsStatDoesForEveryPathInARow)
         SCOPED_TRACE(one.path);
         ASSERT_EQ(statExists(one.path), one.exists);
         EXPECT_EQ(probe.exists(one.path), one.exists);
+        // And the attributes read are the whole path's own.
+        struct stat whole {};
+        ::stat(one.path.c_str(), &whole);
+        const auto read = probe.attributes(one.path);
+        ASSERT_EQ(read.has_value(), one.exists);
+        if (read) {
+            EXPECT_EQ(read->st_ino, whole.st_ino);
+            EXPECT_EQ(read->st_size, whole.st_size);
+            EXPECT_EQ(read->st_mtim.tv_sec, whole.st_mtim.tv_sec);
+            EXPECT_EQ(read->st_mtim.tv_nsec, whole.st_mtim.tv_nsec);
+        }
     }
     // A folder that appears after the probe found it missing is seen once another folder came
     // between: the probe holds one folder only, and asks again when it comes back to it.
