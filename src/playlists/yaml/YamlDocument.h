@@ -44,7 +44,8 @@ public:
     {
         if (count > m_left) {
             const std::size_t size = count > chunk ? count : chunk;
-            m_chunks.push_back(std::make_unique<T[]>(size));
+            // Left as made, not zeroed: every slot is written before it is read.
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(size));
             m_free = m_chunks.back().get();
             m_left = size;
         }
