@@ -43,9 +43,11 @@ struct Figures {
     std::size_t replyBytes = 0;
 };
 
+enum class Ending { newline, none };
+
 // Streams `size` bytes (a newline last when asked) while the main thread serves, then reads
 // the reply.
-Figures offer(const std::string& path, std::size_t size, bool newline)
+Figures offer(const std::string& path, std::size_t size, Ending ending)
 {
     resetPeak();
     const long before = peakKiB();
@@ -56,7 +58,7 @@ Figures offer(const std::string& path, std::size_t size, bool newline)
         std::size_t sent = 0;
         while (connection.isConnected() && sent < size) {
             const std::size_t length = std::min(chunk.size(), size - sent);
-            if (newline && sent + length == size)
+            if (ending == Ending::newline && sent + length == size)
                 chunk[length - 1] = '\n';
             const ssize_t n = ::send(connection.descriptor(), chunk.data(), length, MSG_NOSIGNAL);
             if (n <= 0)
@@ -97,9 +99,9 @@ int main(int argc, char** argv)
         if (!server)
             return 1;
         const std::string path = folder + "/control.sock";
-        print("ordinary request (the yardstick)", offer(path, 30, true));
-        print("a line of 100 MB", offer(path, 100'000'000, true));
-        print("an endless line (400 MB offered)", offer(path, 400'000'000, false));
+        print("ordinary request (the yardstick)", offer(path, 30, Ending::newline));
+        print("a line of 100 MB", offer(path, 100'000'000, Ending::newline));
+        print("an endless line (400 MB offered)", offer(path, 400'000'000, Ending::none));
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

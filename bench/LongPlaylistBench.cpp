@@ -32,13 +32,15 @@ double since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A playlist of `tracks` rows in one section. With `present`, each is a hard link to one silent
-// recording of 3 minutes (one file on disk); else none of the files exists.
-fs::path writePlaylist(const fs::path& folder, int tracks, bool present)
+enum class Recordings { present, missing };
+
+// A playlist of `tracks` rows in one section. Present, each is a hard link to one silent
+// recording of 3 minutes (one file on disk); missing, none of the files exists.
+fs::path writePlaylist(const fs::path& folder, int tracks, Recordings recordings)
 {
     fs::create_directories(folder);
     const fs::path original = folder / "original.wav";
-    if (present) {
+    if (recordings == Recordings::present) {
         SilentRecording::write(original.string(), 180);
         fs::last_write_time(original, fs::file_time_type::clock::now() - std::chrono::minutes(1));
     }
@@ -47,7 +49,7 @@ fs::path writePlaylist(const fs::path& folder, int tracks, bool present)
     file << "title: A Long Playlist\nsections:\n  - title: All\n    tracks:\n";
     for (int i = 1; i <= tracks; ++i) {
         const std::string name = "track-" + std::to_string(i) + ".wav";
-        if (present)
+        if (recordings == Recordings::present)
             fs::create_hard_link(original, folder / name);
         file << "      - file: " << name << "\n        title: Track number " << i << "\n";
     }
@@ -76,7 +78,7 @@ struct Playing {
 std::optional<Playing> play(int tracks)
 {
     const std::string home = RunningApp::temporaryHome();
-    const fs::path playlist = writePlaylist(fs::path(home) / "music", tracks, true);
+    const fs::path playlist = writePlaylist(fs::path(home) / "music", tracks, Recordings::present);
     Playing made;
     {
         const auto started = Clock::now();
@@ -109,7 +111,7 @@ struct Waiting {
 std::optional<Waiting> wait(int tracks)
 {
     const std::string home = RunningApp::temporaryHome();
-    const fs::path playlist = writePlaylist(fs::path(home) / "music", tracks, false);
+    const fs::path playlist = writePlaylist(fs::path(home) / "music", tracks, Recordings::missing);
     Waiting made;
     {
         const auto started = Clock::now();

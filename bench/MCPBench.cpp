@@ -90,7 +90,9 @@ Child start(const std::string& program)
     return child;
 }
 
-nlohmann::json statusOfAPlaylist(int count, bool withTracks)
+enum class Listing { withTracks, plain };
+
+nlohmann::json statusOfAPlaylist(int count, Listing listing)
 {
     nlohmann::json tracks = nlohmann::json::array();
     for (int i = 1; i <= count; ++i)
@@ -100,7 +102,7 @@ nlohmann::json statusOfAPlaylist(int count, bool withTracks)
         {"playlist", {{"open", true}, {"path", "/home/someone/Music/series.yaml"}, {"title", "The series"}, {"track_count", count},
                       {"warnings", nlohmann::json::array()}, {"tracks_not_ready", nlohmann::json::array()}, {"plays_next_track", true}}},
         {"playback", {{"speed", 1.25}, {"state", "playing"}, {"position", 612.3}, {"track", tracks[11]}}}};
-    if (withTracks)
+    if (listing == Listing::withTracks)
         status["tracks"] = tracks;
     return status;
 }
@@ -115,8 +117,9 @@ public:
         const sockaddr_un record = ControlLine::address(path);
         if (::bind(m_listening, reinterpret_cast<const sockaddr*>(&record), sizeof record) != 0 || ::listen(m_listening, 16) != 0)
             std::exit(1);
-        m_withTracks = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist(count, true)}});
-        m_plain = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist(count, false)}});
+        m_withTracks =
+            JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist(count, Listing::withTracks)}});
+        m_plain = JsonText::controlReply({{"ok", true}, {"status", statusOfAPlaylist(count, Listing::plain)}});
         m_thread = std::thread([this] {
             for (;;) {
                 const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);

@@ -75,14 +75,17 @@ double milliseconds(Clock::duration span)
 
 // Milliseconds from the start of mpv's first audio to the end of its last file, with `tracks` as mpv's own
 // playlist; a negative number when libmpv could not start.
-double bareMpv(bool gapless, const std::vector<Track>& tracks)
+enum class Joining { plain, gapless };
+
+double bareMpv(Joining joining, const std::vector<Track>& tracks)
 {
     const MpvLibrary* lib = MpvLibrary::get();
     mpv_handle* mpv = lib ? lib->create() : nullptr;
     if (!mpv)
         return -1;
+    const char* const gapless = joining == Joining::gapless ? "yes" : "no";
     for (const auto& [name, value] : {std::pair{"config", "no"}, {"terminal", "no"}, {"vid", "no"}, {"vo", "null"},
-                                      {"ao", "null"}, {"idle", "yes"}, {"gapless-audio", gapless ? "yes" : "no"}})
+                                      {"ao", "null"}, {"idle", "yes"}, {"gapless-audio", gapless}})
         lib->setOptionString(mpv, name, value);
     if (lib->initialize(mpv) < 0) {
         lib->terminateDestroy(mpv);
@@ -177,8 +180,8 @@ int main(int argc, char** argv)
         oursHalves.push_back(ours(halvesPlaylist, halves));
         if (!haveMpv)
             continue;
-        const double runs[] = {bareMpv(false, whole), bareMpv(false, halves), bareMpv(true, whole),
-                               bareMpv(true, halves)};
+        const double runs[] = {bareMpv(Joining::plain, whole), bareMpv(Joining::plain, halves),
+                               bareMpv(Joining::gapless, whole), bareMpv(Joining::gapless, halves)};
         if (*std::min_element(std::begin(runs), std::end(runs)) < 0) {
             haveMpv = false;
             continue;
