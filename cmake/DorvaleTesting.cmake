@@ -11,20 +11,24 @@ include(GoogleTest)
 function(dorvale_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+  # Under a sanitizer everything runs several times slower: CTest's time limit and the limits
+  # the tests give what takes real time (tests/support/TestTime.h) stretch with it.
+  set(time_scale 1)
+  if(DORVALE_SANITIZE)
+    set(time_scale 5)
+  endif()
   target_compile_definitions(${name} PRIVATE
     DORVALE_TEST_SCRATCH="${PROJECT_BINARY_DIR}/test-scratch"
     DORVALE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    DORVALE_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    DORVALE_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    DORVALE_TEST_TIME_SCALE=${time_scale})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  # Under a sanitizer everything runs several times slower: CTest's time limit stretches with it.
-  if(DORVALE_SANITIZE)
-    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 5")
-  endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${time_scale}")
   # `tests-<label>` builds every test program of a label, for runs that want only some of them.
   foreach(label IN LISTS ARG_LABELS)
     if(NOT TARGET tests-${label})

@@ -391,8 +391,8 @@ TEST_F(ServerTest, ServesABoundedNumberOfConnectionsAtOnce)
     const sockaddr_un record = ControlLine::address(path);
 
     // The idle clients live in a child process, so that only the server's descriptors are
-    // counted here. For three seconds it opens what it can (a connect finds the backlog full
-    // until the server accepts), holds it until told, and exits.
+    // counted here. For three seconds (more in a slower, checked build) it opens what it can (a
+    // connect finds the backlog full until the server accepts), holds it until told, and exits.
     int toldToEnd[2];
     ASSERT_EQ(::pipe(toldToEnd), 0);
     const pid_t child = ::fork();
@@ -401,7 +401,7 @@ TEST_F(ServerTest, ServesABoundedNumberOfConnectionsAtOnce)
         ::close(toldToEnd[1]);
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const time_t end = now.tv_sec + 3;
+        const time_t end = now.tv_sec + 3 * TestTime::scale;
         for (int opened = 0; opened < idle && now.tv_sec < end; ::clock_gettime(CLOCK_MONOTONIC, &now)) {
             const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
             if (descriptor < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestTime.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -17,14 +19,15 @@ inline QCoreApplication& coreApplication()
     return *application;
 }
 
-// Runs the main thread's event loop until `done` holds or the deadline passes; true when it held.
+// Runs the main thread's event loop until `done` holds or the deadline (longer in a slower,
+// checked build) passes; true when it held.
 inline bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
 {
     coreApplication();
     // Wakes the waiting loop now and then, so that `done` is looked at even when no event comes.
     QTimer tick;
     tick.start(2);
-    const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto end = std::chrono::steady_clock::now() + TestTime::scaled(deadline);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ChildProcess.h"
+#include "support/TestTime.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -121,7 +122,7 @@ public:
     // The next whole line of standard output, or none when the output ended or the deadline passed.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(30))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto deadline = std::chrono::steady_clock::now() + TestTime::scaled(timeout);
         for (;;) {
             const size_t newline = m_buffer.find('\n');
             if (newline != std::string::npos) {
@@ -137,7 +138,7 @@ public:
     // Everything written to standard output until it closes (or the deadline passes).
     std::string readToEnd(std::chrono::milliseconds timeout = std::chrono::seconds(30), bool* closed = nullptr)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto deadline = std::chrono::steady_clock::now() + TestTime::scaled(timeout);
         while (fill(deadline)) { }
         if (closed)
             *closed = m_outputEnded;
@@ -149,7 +150,7 @@ public:
     // The exit status, waiting at most `timeout`; none when it has not exited normally by then.
     std::optional<int> exitStatus(std::chrono::milliseconds timeout = std::chrono::seconds(30))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto deadline = std::chrono::steady_clock::now() + TestTime::scaled(timeout);
         while (!m_status) {
             int status = 0;
             const pid_t done = ::waitpid(m_pid, &status, WNOHANG);

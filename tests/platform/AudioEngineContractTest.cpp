@@ -45,9 +45,9 @@ public:
         std::vector<double> reports;
         const auto connection = QObject::connect(&engine, &AudioEngine::timeReported,
                                                  [&](double seconds) { reports.push_back(seconds); });
-        waitUntil([] { return false; }, 0.5);  // the new rate settles
+        letPass(0.5);  // the new rate settles
         reports.clear();
-        waitUntil([] { return false; }, wall);
+        letPass(wall);
         QObject::disconnect(connection);
         return reports.size() < 2 ? 0 : reports.back() - reports.front();
     }

@@ -535,7 +535,7 @@ TEST_F(PlayerRules, whilePlayingThePlaceIsKeptAtMostOnceInFiveSeconds)
     p.choose(a);
     engine->report(1);
     EXPECT_EQ(p.places().count(a.sourceKey()), 0u);
-    waitUntil([] { return false; }, 5.1);
+    letPass(5.1);
     engine->report(6.1);
     EXPECT_EQ(p.places().at(a.sourceKey()), (Player::Place{6.1, false}));
     engine->report(6.35);

@@ -140,7 +140,7 @@ TEST_F(SessionTest, aChangeOnDiskIsReadWithinAboutASecond)
 
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitUntil([&] { return session->playlist()->title == "After"; }, deadline));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, TestTime::scaled(std::chrono::seconds(5)));
     EXPECT_EQ(playlists.count(), 1);
 
     // Only the modification time changes and the text reads the same: nothing is replaced.
