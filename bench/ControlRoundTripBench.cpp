@@ -11,9 +11,9 @@
 #include "control/Control.h"
 #include "control/ControlLine.h"
 #include "control/ControlServer.h"
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
+#include "support/FakeAudioEngine.h"
 
 #include <QCoreApplication>
 #include <QTimer>

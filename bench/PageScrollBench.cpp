@@ -5,9 +5,9 @@
 //
 //   build/bench/page_scroll_bench [tracks]    (default 10000)
 #include "interface/page/PlaylistScreen.h"
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
+#include "support/FakeAudioEngine.h"
 
 #include <QApplication>
 #include <QScrollArea>

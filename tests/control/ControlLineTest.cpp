@@ -1,5 +1,5 @@
 #include "control/ControlLine.h"
-#include "control/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

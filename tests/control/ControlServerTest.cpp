@@ -1,8 +1,8 @@
 #include "control/ControlLine.h"
 #include "control/ControlServer.h"
 #include "control/CoreApplication.h"
-#include "control/ScratchFolder.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "control/Control.h"
 #include "control/ControlLine.h"
 #include "control/ControlServer.h"
-#include "control/ScratchFolder.h"
 #include "platform/JsonText.h"
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
-#include "playback/PlayerTestSupport.h"
 #include "playback/Session.h"
-#include "playback/TestHome.h"
 #include "playlists/PlaylistReader.h"
+#include "support/FakeAudioEngine.h"
+#include "support/PlayerTestSupport.h"
+#include "support/ScratchFolder.h"
+#include "support/TestHome.h"
 
 #include <QThreadPool>
 #include <gtest/gtest.h>

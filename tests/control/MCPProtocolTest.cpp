@@ -1,7 +1,7 @@
 // The MCP mode's protocol layer, seen as an agent host sees it: lines in, lines out.
 
-#include "control/McpProcess.h"
-#include "control/ScratchFolder.h"
+#include "support/McpProcess.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

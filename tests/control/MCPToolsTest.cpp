@@ -2,9 +2,9 @@
 // the app's control server at the socket of the test's own home folder.
 
 #include "control/FakeApp.h"
-#include "control/McpProcess.h"
-#include "control/ScratchFolder.h"
 #include "playback/Home.h"
+#include "support/McpProcess.h"
+#include "support/ScratchFolder.h"
 #include "support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>

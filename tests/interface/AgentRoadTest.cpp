@@ -1,7 +1,7 @@
 // The agent's whole road: the MCP mode, with no app running, starts the app, which opens a
 // playlist of silent recordings and plays it; the app outlives the MCP process.
-#include "control/McpProcess.h"
 #include "platform/SilentRecording.h"
+#include "support/McpProcess.h"
 #include "support/RunningApp.h"
 
 #include <gtest/gtest.h>

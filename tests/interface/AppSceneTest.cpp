@@ -5,7 +5,7 @@
 #include "interface/app/PlayerWindow.h"
 #include "interface/screen/PlayerScreen.h"
 #include "playback/Session.h"
-#include "playback/TestHome.h"
+#include "support/TestHome.h"
 
 #include "support/GuiApplication.h"
 

@@ -5,7 +5,7 @@
 #include "platform/SilentRecording.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
-#include "playback/TestHome.h"
+#include "support/TestHome.h"
 
 #include "support/GuiApplication.h"
 

@@ -4,9 +4,9 @@
 // the test cannot call for: an item that becomes ready, one that fails, seeks that finish.
 #include "platform/MpvAudioEngine.h"
 #include "platform/SilentRecording.h"
-#include "playback/FakeAudioEngine.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
+#include "support/FakeAudioEngine.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

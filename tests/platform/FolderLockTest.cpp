@@ -1,6 +1,6 @@
 #include "platform/FolderLock.h"
 
-#include "control/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The libmpv engine's contract, muted (null audio output in real time), on silent recordings.
 #include "platform/MpvAudioEngine.h"
 #include "platform/SilentRecording.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

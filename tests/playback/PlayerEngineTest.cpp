@@ -1,8 +1,8 @@
 // The player on the real engine (libmpv), muted, with silent recordings.
 #include "playback/Player.h"
 #include "platform/SilentRecording.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

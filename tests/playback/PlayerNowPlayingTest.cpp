@@ -1,12 +1,12 @@
 // The app's player in the desktop's media controls: MPRIS 2 on a private session bus, read and
 // driven by playerctl and dbus-send as the desktop would. The test starts its own bus: main()
 // runs the tests again inside dbus-run-session.
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
 #include "platform/MprisService.h"
 #include "platform/SilentRecording.h"
+#include "support/FakeAudioEngine.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The player's rules, played against a fake engine: tables of cases where rules have cases.
-#include "playback/FakeAudioEngine.h"
 #include "playback/Home.h"
 #include "playback/PlacesFile.h"
 #include "playback/PlaybackLog.h"
 #include "playback/Player.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
+#include "support/FakeAudioEngine.h"
 #include "support/LogCapture.h"
+#include "support/PlayerTestSupport.h"
 #include "support/SmallFileSystem.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The app's player where no session bus answers: it plays as ever, without media controls.
 #include "playback/Player.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
 #include "platform/SilentRecording.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

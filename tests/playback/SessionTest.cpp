@@ -3,10 +3,10 @@
 
 #include "playback/Home.h"
 #include "playback/Player.h"
-#include "playback/PlayerTestSupport.h"
-#include "playback/TestHome.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SilentRecording.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <QSettings>
 #include <QSignalSpy>

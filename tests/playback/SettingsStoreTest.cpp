@@ -1,5 +1,5 @@
 #include "playback/Home.h"
-#include "playback/TestHome.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 

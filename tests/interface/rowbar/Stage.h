@@ -2,11 +2,11 @@
 
 // A session with a player on a fake engine and a playlist written into a fresh home folder, for
 // the track row and player bar tests.
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
-#include "playback/PlayerTestSupport.h"
 #include "playback/Session.h"
-#include "playback/TestHome.h"
+#include "support/FakeAudioEngine.h"
+#include "support/PlayerTestSupport.h"
+#include "support/TestHome.h"
 
 #include <QApplication>
 #include <QEnterEvent>
