@@ -1,8 +1,9 @@
 #include "control/ControlLine.h"
 #include "control/ControlServer.h"
-#include "control/CoreApplication.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
+#include "support/TestTime.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        coreApplication();
         path = folder / "home/control.sock";
         server = ControlServer::listen(path, folder / "home", [this](std::string_view request) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
@@ -44,7 +44,7 @@ protected:
     auto whileServing(Client client) -> decltype(client())
     {
         auto result = std::async(std::launch::async, client);
-        EXPECT_TRUE(spinUntil([&] { return result.wait_for(0s) == std::future_status::ready; }));
+        EXPECT_TRUE(waitUntil([&] { return result.wait_for(0s) == std::future_status::ready; }, 30));
         return result.get();
     }
 
@@ -154,7 +154,7 @@ TEST_F(ServerTest, GivesTwoHundredConcurrentClientsEachItsOwnReply)
             ++done;
         });
     }
-    EXPECT_TRUE(spinUntil([&] { return done == clients; }, 60s));
+    EXPECT_TRUE(waitUntil([&] { return done == clients; }, 60));
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(right, clients);
@@ -204,20 +204,18 @@ TEST_F(ServerTest, ItsEndLeavesNoThreadWaiting)
 
 TEST(ControlServer, ReplacesASocketFileLeftBehind)
 {
-    coreApplication();
     ScratchFolder folder;
     const std::string path = folder / "control.sock";
     std::ofstream(path) << "left behind";
     auto server = ControlServer::listen(path, folder.path(), [](std::string_view) { return std::string("{}"); });
     ASSERT_TRUE(server);
     auto reply = std::async(std::launch::async, [&] { return ControlServer::isAnswering(path); });
-    EXPECT_TRUE(spinUntil([&] { return reply.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_TRUE(waitUntil([&] { return reply.wait_for(0s) == std::future_status::ready; }, 30));
     EXPECT_TRUE(reply.get());
 }
 
 TEST(ControlServer, CannotListenWhereNoFolderCanBeMade)
 {
-    coreApplication();
     ScratchFolder folder;
     std::ofstream(folder / "file") << "not a folder";
     EXPECT_EQ(ControlServer::listen(folder / "file/control.sock", folder / "file", [](std::string_view) { return std::string(); }),
@@ -250,7 +248,7 @@ static int tryAsAnotherUser(const std::string& path, uid_t uid)
         ::_exit(::read(descriptor, buffer, sizeof buffer) > 0 ? 0 : 2);
     }
     int status = -1;
-    spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -276,7 +274,6 @@ namespace {
 // system's reason, for the app's log and for an agent.
 TEST(ControlServer, SaysWhyItCannotListen)
 {
-    coreApplication();
     struct Case {
         const char* name;
         std::function<void(const ScratchFolder&)> plant;
@@ -313,7 +310,6 @@ TEST(ControlServer, SaysWhyItCannotListen)
 // that the app removes exactly the file it made.
 TEST(ControlServer, NamesTheFileItBoundForAPathPastTheAddressLimit)
 {
-    coreApplication();
     ScratchFolder folder;
     const std::string home = folder / "home";
     std::string path = home + "/";
@@ -334,7 +330,6 @@ namespace {
 // The app's own server: one that cannot start says why, once, under dorvale.control.
 TEST(ControlServer, TheAppsServerSaysWhyItCannotStart)
 {
-    coreApplication();
     ScratchFolder folder;
     // Each test runs in a process of its own, and nothing here asked for the home before.
     ::setenv("DORVALE_PLAYER_HOME", (folder / "home").c_str(), 1);
@@ -421,14 +416,14 @@ TEST_F(ServerTest, ServesABoundedNumberOfConnectionsAtOnce)
     ::close(toldToEnd[0]);
 
     const std::size_t bound = ControlServer::maximumConnections;
-    EXPECT_TRUE(spinUntil([&] { return openDescriptors() - before >= static_cast<long>(bound); }, 20s));
-    spinUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() - before >= static_cast<long>(bound); }, 20));
+    letPass(0.5);
     EXPECT_LE(openDescriptors() - before, static_cast<long>(bound) + 1);
 
     ::close(toldToEnd[1]);
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(whileServing([&] { return ControlLine::ask(path, "after", 20s); }), "{\"got\":\"after\"}");
-    EXPECT_TRUE(spinUntil([&] { return openDescriptors() <= before + 3; }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= before + 3; }, 20));
 }
 
 }

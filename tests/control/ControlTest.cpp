@@ -9,6 +9,7 @@
 #include "support/PlayerTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestHome.h"
+#include "support/Waiting.h"
 
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <map>
 
 using nlohmann::json;
-using PlayerTestSupport::waitUntil;
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include "interface/screen/PlayerScreen.h"
 #include "playback/Session.h"
 #include "support/TestHome.h"
-
-#include "support/GuiApplication.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,6 @@ namespace {
 
 TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
 {
-    guiApplication();
     TestHome::fresh();
     DorvaleAudioApp app;
     PlayerWindow& window = app.window();
@@ -53,7 +51,7 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
     EXPECT_EQ(content->width(), 420);
     EXPECT_EQ(content->height(), std::max(560, std::min(840, room)));
     // Once shown, the content dresses the window in the page's colours.
-    QTest::qWait(50);
+    letPass(0.05);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x14, 0x15, 0x1B));
     // The window cannot be made narrower, wider or lower than the content allows.
     window.resize(200, 200);
@@ -101,7 +99,6 @@ TEST(AppScene, oneWindowWithItsSizeRulesPageColourAndMenusThatQuitsWhenClosed)
 // once; a window that is not on the screen stays away, and none is made in its place.
 TEST(AppScene, showingWithoutTakingFocusRestoresTheWindowButNeverMakesOne)
 {
-    guiApplication();
     const auto mainWindows = [] {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())

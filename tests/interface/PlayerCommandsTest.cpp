@@ -6,8 +6,7 @@
 #include "playback/Player.h"
 #include "playback/Session.h"
 #include "support/TestHome.h"
-
-#include "support/GuiApplication.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, double seconds = 20)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(10);
-    }
-    return true;
-}
+// How long a command may take to show in the player, under a loaded machine.
+constexpr double patience = 20;
 
 // The items of a menu as "title|shortcut", separators as "-", submenus as "title>".
 std::vector<std::string> layout(const QMenu& menu)
@@ -68,7 +58,6 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        guiApplication();
         home = TestHome::fresh();
         session = std::make_unique<Session>(std::make_unique<Player>(Keeping::nothing, Sound::muted));
         window = std::make_unique<PlayerWindow>();
@@ -208,19 +197,19 @@ TEST_F(Commands, thePlaybackItemsDriveThePlayer)
     const std::vector<Track> tracks = session->playlist()->tracks();
 
     item(menu, "Play or Pause")->trigger();
-    ASSERT_TRUE(waitUntil([&] { return player().isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return player().isPlaying(); }, patience));
     ASSERT_TRUE(player().isCurrent(tracks[0]));
 
     item(menu, "Forward 15 Seconds")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return player().time() >= 14.5; })) << player().time();
+    EXPECT_TRUE(waitUntil([&] { return player().time() >= 14.5; }, patience)) << player().time();
     item(menu, "Back 15 Seconds")->trigger();
     item(menu, "Back 15 Seconds")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return player().time() < 5; })) << player().time();
+    EXPECT_TRUE(waitUntil([&] { return player().time() < 5; }, patience)) << player().time();
 
     item(menu, "Next Track")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return player().isCurrent(tracks[1]); }));
+    EXPECT_TRUE(waitUntil([&] { return player().isCurrent(tracks[1]); }, patience));
     item(menu, "Previous Track")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return player().isCurrent(tracks[0]); }));
+    EXPECT_TRUE(waitUntil([&] { return player().isCurrent(tracks[0]); }, patience));
 
     item(commands->speedMenu(), "1.5×")->trigger();
     EXPECT_FLOAT_EQ(player().speed(), 1.5f);
@@ -230,14 +219,14 @@ TEST_F(Commands, thePlaybackItemsDriveThePlayer)
     item(commands->speedMenu(), "0.75×")->trigger();
     EXPECT_FLOAT_EQ(player().speed(), 0.75f);
 
-    ASSERT_TRUE(waitUntil([&] { return player().isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return player().isPlaying(); }, patience));
     item(menu, "Play or Pause")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return !player().isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return !player().isPlaying(); }, patience));
     item(menu, "Play or Pause")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return player().isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return player().isPlaying(); }, patience));
 
     item(menu, "Stop")->trigger();
-    EXPECT_TRUE(waitUntil([&] { return !player().current() && !player().isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return !player().current() && !player().isPlaying(); }, patience));
 }
 
 TEST_F(Commands, theKeysReachTheItemsWhereverTheFocusIs)
@@ -250,13 +239,13 @@ TEST_F(Commands, theKeysReachTheItemsWhereverTheFocusIs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     QTest::keyClick(window.get(), Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return player().isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return player().isPlaying(); }, patience));
     QTest::keyClick(window.get(), Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([&] { return player().isCurrent(tracks[1]); }));
+    EXPECT_TRUE(waitUntil([&] { return player().isCurrent(tracks[1]); }, patience));
     QTest::keyClick(window.get(), Qt::Key_Right);
-    EXPECT_TRUE(waitUntil([&] { return player().time() >= 14.5; })) << player().time();
+    EXPECT_TRUE(waitUntil([&] { return player().time() >= 14.5; }, patience)) << player().time();
     QTest::keyClick(window.get(), Qt::Key_Period, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([&] { return !player().current(); }));
+    EXPECT_TRUE(waitUntil([&] { return !player().current(); }, patience));
 }
 
 TEST_F(Commands, quitEndsTheEventLoopThroughTheOrderlyPath)

@@ -7,6 +7,7 @@
 #include "support/FakeAudioEngine.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,6 @@ private:
 
 class FakeRig {
 public:
-    FakeRig() { TestHome::application(); }
-
     void load(double seconds, double start = 0)
     {
         length = seconds;
@@ -112,7 +111,7 @@ protected:
     };
 
     // Runs the event loop for a while, for things that must not happen.
-    void idle(double seconds) { waitUntil([] { return false; }, seconds); }
+    void idle(double seconds) { letPass(seconds); }
 
     Rig rig;
     AudioEngine& engine = rig.engine;

@@ -1,11 +1,11 @@
 #include "platform/FileManager.h"
 
+#include "support/Waiting.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -72,9 +72,9 @@ TEST_F(FileManagerTest, AsksTheFileManagerToShowTheFileSelected)
 
     FileManager::reveal(file);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.shown.isEmpty(); }, 10'000));
+    EXPECT_TRUE(waitUntil([&] { return !fake.shown.isEmpty(); }, 10));
     EXPECT_EQ(fake.shown, QStringList{QUrl::fromLocalFile(QString::fromStdString(file)).toString(QUrl::FullyEncoded)});
-    QTest::qWait(200);
+    letPass(0.2);
     EXPECT_TRUE(opener.opened.isEmpty());
 
     service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
@@ -85,7 +85,7 @@ TEST_F(FileManagerTest, OpensTheFolderNeverTheFileWhenNoFileManagerAnswers)
 {
     FileManager::reveal(file);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, 15'000));
+    ASSERT_TRUE(waitUntil([&] { return !opener.opened.isEmpty(); }, 15));
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
 }
 
@@ -116,7 +116,6 @@ int main(int argc, char** argv)
         }
     }
 
-    QGuiApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();
     daemon.terminate();
     daemon.waitForFinished(5'000);

@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     }
 
     // Runs the event loop for a while, for things that must not happen.
-    void idle(double seconds) { waitUntil([] { return false; }, seconds); }
+    void idle(double seconds) { letPass(seconds); }
 
     std::string folder;
     MpvAudioEngine engine{Sound::muted};

@@ -1,12 +1,13 @@
 #include "platform/PlaylistChooser.h"
 
+#include "support/Waiting.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(PlaylistChooserTest, ShowsOnlyPlaylistsAndGivesTheChosenOne)
         title = dialog.windowTitle();
         button = dialog.labelText(QFileDialog::Accept);
         // The folder is listed in the background.
-        (void)QTest::qWaitFor([&] { return shownNames(dialog).size() >= 3; }, 30'000);
+        (void)waitUntil([&] { return shownNames(dialog).size() >= 3; }, 30);
         shown = shownNames(dialog);
         choose(dialog, QStringLiteral("B.YML"));
     });
@@ -118,13 +119,4 @@ TEST_F(PlaylistChooserTest, GivesNothingWhenCancelledOrWhenTheChoiceIsNoPlaylist
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     });
     EXPECT_FALSE(PlaylistChooser::choose(folder.string()));
-}
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
 }

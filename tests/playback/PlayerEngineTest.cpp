@@ -3,6 +3,7 @@
 #include "platform/SilentRecording.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,11 @@
 #include "support/FakeAudioEngine.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -475,7 +477,6 @@ int main(int argc, char** argv)
         std::perror("dbus-run-session");
         return 1;
     }
-    TestHome::application();
     return RUN_ALL_TESTS();
 }
 

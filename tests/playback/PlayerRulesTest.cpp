@@ -8,9 +8,11 @@
 #include "support/PlayerTestSupport.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestHome.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QThreadPool>
 
@@ -739,7 +741,7 @@ TEST_F(PlayerRules, aBurstOfMeasuredLengthsIsToldTogetherAndAnUnchangedOneNotAtA
     std::ofstream(tracks[0].source.path()) << "other bytes";
     p.measure({tracks[0]});
     QThreadPool::globalInstance()->waitForDone();
-    waitUntil([] { return false; }, 0.3);
+    letPass(0.3);
     EXPECT_EQ(told, before);
 }
 

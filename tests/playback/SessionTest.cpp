@@ -7,6 +7,8 @@
 #include "platform/SilentRecording.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
+#include "support/TestTime.h"
+#include "support/Waiting.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -145,7 +147,7 @@ TEST_F(SessionTest, aChangeOnDiskIsReadWithinAboutASecond)
 
     // Only the modification time changes and the text reads the same: nothing is replaced.
     setModified(path, 2);
-    QTest::qWait(2500);
+    letPass(2.5);
     EXPECT_EQ(playlists.count(), 1);
 }
 
@@ -207,7 +209,7 @@ TEST_F(SessionTest, aDeletedPlaylistIsKeptAndPickedUpWhenItComesBack)
     auto session = makeSession();
     session->open(path);
     fs::remove(path);
-    QTest::qWait(2500);
+    letPass(2.5);
     ASSERT_TRUE(session->playlist());
     EXPECT_EQ(session->playlist()->title, "Before");
     EXPECT_FALSE(session->failure());
@@ -228,7 +230,7 @@ TEST_F(SessionTest, missingFollowsRecordingsThatAppearGrowAndSettle)
     // Empty: still missing.
     std::ofstream(late).close();
     age(late);
-    QTest::qWait(2200);
+    letPass(2.2);
     EXPECT_EQ(session->missing(), std::set<std::string>{late});
 
     // Written to just now: missing until it has stood still for more than 1.2 s.

@@ -32,19 +32,15 @@ SelfCheck::Task waitForEvent(const int& events, Outcome& outcome, double seconds
 void runInLoop(SelfCheck::Task& task)
 {
     QTimer::singleShot(0, [&task] { task.start(); });
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
+    // Stopped with this run: the application lives on into the next test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    giveUp.start(30000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
-class SelfTestWaiting : public ::testing::Test {
-protected:
-    int argc = 1;
-    char name[16] = "selfcheck_tests";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication application{argc, argv};
-};
-
-TEST_F(SelfTestWaiting, TheEventLoopRunsWhileWaitingAndTheWaitEndsWhenTheConditionHolds)
+TEST(SelfTestWaiting, TheEventLoopRunsWhileWaitingAndTheWaitEndsWhenTheConditionHolds)
 {
     int events = 0;
     QTimer ticks;
@@ -59,7 +55,7 @@ TEST_F(SelfTestWaiting, TheEventLoopRunsWhileWaitingAndTheWaitEndsWhenTheConditi
     EXPECT_LT(outcome.took, std::chrono::seconds(15));
 }
 
-TEST_F(SelfTestWaiting, AWaitEndsAtItsDeadlineWhenTheConditionNeverHolds)
+TEST(SelfTestWaiting, AWaitEndsAtItsDeadlineWhenTheConditionNeverHolds)
 {
     const int events = 0;
     Outcome outcome;
@@ -70,7 +66,7 @@ TEST_F(SelfTestWaiting, AWaitEndsAtItsDeadlineWhenTheConditionNeverHolds)
     EXPECT_GE(outcome.took, std::chrono::milliseconds(200));
 }
 
-TEST_F(SelfTestWaiting, AConditionThatAlreadyHoldsCostsNoWait)
+TEST(SelfTestWaiting, AConditionThatAlreadyHoldsCostsNoWait)
 {
     const int events = 3;
     Outcome outcome;

@@ -2,16 +2,12 @@
 
 #include "playlists/Playlist.h"
 #include "playlists/Track.h"
-#include "support/TestTime.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 #include <sys/time.h>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,31 +54,6 @@ inline void writeFile(const std::string& path)
 {
     writeFreshFile(path);
     age(path);
-}
-
-// Runs the event loop until `condition` holds or `limit` passes on a monotonic clock.
-inline bool runUntil(const std::function<bool()>& condition, std::chrono::duration<double> limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// Runs the event loop until `condition` holds or `seconds` (more in a slower, checked build) pass.
-inline bool waitUntil(const std::function<bool()>& condition, double seconds = 10)
-{
-    return runUntil(condition, TestTime::scaled(std::chrono::duration<double>(seconds)));
-}
-
-// Runs the event loop for exactly `seconds`, in any build: for a timer of the code's own.
-inline void letPass(double seconds)
-{
-    runUntil([] { return false; }, std::chrono::duration<double>(seconds));
 }
 
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -10,18 +9,8 @@
 #include <unistd.h>
 
 // One temporary DORVALE_PLAYER_HOME per test process (the home is read once per process),
-// emptied before each test, and one Qt application for the event loop.
+// emptied before each test.
 namespace TestHome {
-
-inline QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "dorvale-tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                 : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 // The temporary home, removed with everything in it when the test process ends, and only then:
 // a forked child that exits normally leaves it to the process that made it.
@@ -43,7 +32,6 @@ private:
 inline std::string fresh()
 {
     static Folder home;
-    application();
     QDir folder(home.path());
     for (const QString& entry : folder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden))
         QFileInfo(folder.filePath(entry)).isDir() ? (void)QDir(folder.filePath(entry)).removeRecursively()

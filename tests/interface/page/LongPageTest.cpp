@@ -7,6 +7,7 @@
 #include "interface/page/RowRun.h"
 #include "interface/row/TrackRow.h"
 #include "interface/screen/ScreenScrollBar.h"
+#include "support/Waiting.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <map>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 

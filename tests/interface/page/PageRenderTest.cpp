@@ -7,6 +7,7 @@
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Lamp.h"
 #include "interface/rowbar/Stage.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
 #include "interface/page/PageStage.h"
+#include "support/Waiting.h"
 
 #include <QClipboard>
 #include <QKeyEvent>
@@ -26,7 +27,6 @@
 
 #include <fstream>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 

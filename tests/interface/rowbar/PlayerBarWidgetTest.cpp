@@ -16,6 +16,7 @@
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
 #include "interface/rowbar/Stage.h"
+#include "support/Waiting.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -286,7 +287,7 @@ protected:
         screen = std::make_unique<PlayerScreen>(*stage.session);
         screen->resize(GetParam());
         screen->show();
-        PlayerTestSupport::waitUntil([] { return false; }, 0.2); // let the layouts settle
+        letPass(0.2); // let the layouts settle
         auto* page = dynamic_cast<PlaylistScreen*>(screen->screen());
         return page ? page->bar() : nullptr;
     }

@@ -6,17 +6,18 @@
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Lamp.h"
 #include "interface/rowbar/Stage.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "interface/row/TrackRow.h"
 #include "interface/theme/Lamp.h"
 #include "interface/rowbar/Stage.h"
+#include "support/Waiting.h"
 
 #include <QAccessible>
 #include <QMenu>
@@ -11,7 +12,6 @@
 
 #include <chrono>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "interface/screen/PlayerScreen.h"
 #include "interface/screen/TroubleScreen.h"
 #include "interface/theme/Lamp.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <vector>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 
@@ -32,7 +32,7 @@ QImage draw(QWidget& widget, QSize size = windowSize)
 {
     widget.resize(size);
     widget.show();
-    waitUntil([] { return false; }, 0.2); // let the layouts settle
+    letPass(0.2); // let the layouts settle
     QImage image = ReferenceImage::canvas(size.width(), size.height());
     QPainter painter(&image);
     widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -13,6 +13,7 @@
 #include "interface/screen/TroubleScreen.h"
 #include "interface/screen/WelcomeScreen.h"
 #include "interface/theme/Lamp.h"
+#include "support/Waiting.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <thread>
 
-using PlayerTestSupport::waitUntil;
 
 namespace {
 
