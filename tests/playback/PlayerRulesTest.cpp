@@ -67,6 +67,13 @@ protected:
         std::filesystem::create_directories(folder);
     }
 
+    // Waits, as it goes, for the measurements still running on the pool. Declared after what a
+    // test's measuring function reads, it goes first: a measurement that outlived its test would
+    // read the test's table after it was gone.
+    struct MeasurementsFinish {
+        ~MeasurementsFinish() { QThreadPool::globalInstance()->waitForDone(); }
+    };
+
     Player& make(Keeping keeping = Keeping::nothing, LengthProbe::Measure measure = { })
     {
         auto owned = std::make_unique<FakeAudioEngine>();
@@ -658,6 +665,7 @@ TEST_F(PlayerRules, theItemsDurationIsALengthOnlyWhenNoneIsKnown)
     std::map<std::string, std::optional<double>> measured;
     std::mutex lock;
     std::atomic<int> calls = 0;
+    const MeasurementsFinish finish;
     Player& p = make(Keeping::nothing, [&](const std::string& path) {
         ++calls;
         std::lock_guard guard(lock);
@@ -689,6 +697,7 @@ TEST_F(PlayerRules, measuring)
 {
     std::atomic<int> calls = 0;
     std::atomic<double> answer = 3;
+    const MeasurementsFinish finish;
     Player& p = make(Keeping::nothing, [&](const std::string&) -> std::optional<double> {
         ++calls;
         const double value = answer;
