@@ -180,10 +180,12 @@ void Session::read(Reading reading)
         return;
     }
 
+    // The held playlist is the one read, or equal to it: the player is told of it without
+    // another copy of every track.
     setFailure(std::nullopt);
-    setPlaylist(*fresh);
+    setPlaylist(std::move(fresh));
     lookForRecordings();
-    m_player->use(*fresh, reading);
+    m_player->use(*m_playlist, reading);
 }
 
 void Session::watch()
@@ -206,9 +208,11 @@ void Session::lookForRecordings()
 {
     // One attribute read per track file serves both the missing set and the length cache. The
     // files of a playlist mostly share a folder: each is read through that folder, held open for
-    // this one look, rather than by a walk of its whole path.
+    // this one look, rather than by a walk of its whole path. The missing set itself is made
+    // again only when a track changed sides: with thousands of recordings on their way, most
+    // ticks find them all still missing.
     const auto now = std::chrono::system_clock::now();
-    std::set<std::string> missing;
+    bool changed = !m_unfinishedKnown;
     ExistenceProbe probe;
     for (std::size_t i = 0; i < m_tracks.size(); ++i) {
         const Track& track = m_tracks[i];
@@ -216,14 +220,22 @@ void Session::lookForRecordings()
             continue;
         const auto attributes = probe.attributes(track.source.path());
         const auto stamp = attributes ? std::optional(FileStamp::of(*attributes)) : std::nullopt;
-        if (!stamp || stamp->size <= 0 || now - stamp->modified <= settling) {
-            missing.insert(track.sourceKey());
-        } else if (m_measuredStamps[i] != stamp) {
+        const bool unfinished = !stamp || stamp->size <= 0 || now - stamp->modified <= settling;
+        if (!unfinished && m_measuredStamps[i] != stamp) {
             m_player->measure(track, *stamp);
             m_measuredStamps[i] = stamp;
         }
+        changed = changed || bool(m_unfinished[i]) != unfinished;
+        m_unfinished[i] = unfinished;
     }
-    setMissing(std::move(missing));
+    if (changed) {
+        std::set<std::string> missing;
+        for (std::size_t i = 0; i < m_tracks.size(); ++i)
+            if (m_unfinished[i])
+                missing.insert(m_tracks[i].sourceKey());
+        setMissing(std::move(missing));
+        m_unfinishedKnown = true;
+    }
     m_player->recordingsChanged();
 }
 
@@ -242,6 +254,8 @@ void Session::setPlaylist(std::optional<Playlist> playlist)
     m_playlist = std::move(playlist);
     m_tracks = m_playlist ? m_playlist->tracks() : std::vector<Track>();
     m_measuredStamps.assign(m_tracks.size(), std::nullopt);
+    m_unfinished.assign(m_tracks.size(), false);
+    m_unfinishedKnown = false;
     emit playlistChanged();
 }
 

@@ -123,6 +123,10 @@ private:
     // Beside each of m_tracks, the stamp it was last handed to the player's length cache with:
     // the player looks every finished file up by its key, and on most ticks nothing changed.
     std::vector<std::optional<FileStamp>> m_measuredStamps;
+    // Beside each of m_tracks, whether the last look found its recording unfinished; not yet
+    // known for a playlist that was just held (the next look makes `missing` whatever it finds).
+    std::vector<char> m_unfinished;
+    bool m_unfinishedKnown = false;
     std::optional<PlaylistReader::Failure> m_failure;
     std::set<std::string> m_missing;
     std::vector<std::string> m_recents;

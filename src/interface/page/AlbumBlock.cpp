@@ -17,7 +17,7 @@
 
 AlbumBlock::AlbumBlock(const Playlist::Album& album, Tint highlighter, Session& session, const RowMaker& makeRow,
                        QWidget* parent)
-    : QWidget(parent), m_album(album), m_session(session)
+    : QWidget(parent), m_playlist(makeRow.playlist), m_album(album), m_session(session)
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +56,7 @@ AlbumBlock::AlbumBlock(const Playlist::Album& album, Tint highlighter, Session& 
     entries.reserve(m_album.tracks.size());
     long long number = 1;
     for (const Track& track : m_album.tracks)
-        entries.push_back({track, number++});
+        entries.push_back({&track, number++});
     m_run = new RowRun(std::move(entries), 0, highlighter, session, makeRow, this);
     stack->addWidget(m_run);
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ class TrackRow;
 // lengths.
 class AlbumBlock : public QWidget {
 public:
+    // `album` is one of `makeRow.playlist`'s.
     AlbumBlock(const Playlist::Album& album, Tint highlighter, Session& session, const RowMaker& makeRow,
                QWidget* parent = nullptr);
 
@@ -39,7 +42,8 @@ public:
 private:
     void refreshAbout();
 
-    Playlist::Album m_album;
+    std::shared_ptr<const SharedPlaylist> m_playlist; // which the album belongs to
+    const Playlist::Album& m_album;
     Session& m_session;
     Label13* m_label = nullptr;
     InkText* m_title = nullptr;

@@ -16,8 +16,8 @@
 
 #include <filesystem>
 
-Colophon::Colophon(const Playlist& playlist, Session& session, QWidget* parent)
-    : QWidget(parent), m_playlist(playlist), m_session(session)
+Colophon::Colophon(std::shared_ptr<const SharedPlaylist> playlist, Session& session, QWidget* parent)
+    : QWidget(parent), m_shared(std::move(playlist)), m_playlist(m_shared->playlist()), m_session(session)
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(22, 44, 22, 0);
@@ -48,7 +48,7 @@ std::string Colophon::closingLine(const std::optional<std::string>& own, std::si
 
 void Colophon::refreshLine()
 {
-    const std::vector<Track> tracks = m_playlist.tracks();
+    const std::vector<const Track*>& tracks = m_shared->tracks();
     const double seconds = m_playlist.colophon ? 0 : Tally::seconds(tracks, m_session.player());
     m_line->setText(QString::fromStdString(closingLine(m_playlist.colophon, tracks.size(), seconds)));
 }

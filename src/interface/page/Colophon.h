@@ -1,10 +1,11 @@
 #pragma once
 
-#include "playlists/Playlist.h"
+#include "interface/page/SharedPlaylist.h"
 
 #include <QWidget>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,7 @@ class Session;
 // shows it in the file manager. Follows the player's lengths and `Session::url`.
 class Colophon : public QWidget {
 public:
-    Colophon(const Playlist& playlist, Session& session, QWidget* parent = nullptr);
+    Colophon(std::shared_ptr<const SharedPlaylist> playlist, Session& session, QWidget* parent = nullptr);
 
     // The closing line: `own` when set; else the count, " · ", the total length and " · ", which
     // leads into the file link.
@@ -31,7 +32,8 @@ private:
     void refreshLine();
     void refreshLink();
 
-    Playlist m_playlist;
+    std::shared_ptr<const SharedPlaylist> m_shared;
+    const Playlist& m_playlist;
     Session& m_session;
     InkText* m_line;
     FileLink* m_link = nullptr;

@@ -68,7 +68,7 @@ PartBlock::PartBlock(const Playlist::Section& section, const Playlist::Style& st
         first = false;
         pull = 0;
         if (track) {
-            singles.push_back({*track, std::nullopt});
+            singles.push_back({track, std::nullopt});
         } else if (const Playlist::Album* album = item.album()) {
             auto* block = new AlbumBlock(*album, style.highlighter, session, makeRow, this);
             stack->addWidget(block);

@@ -20,6 +20,7 @@ class TrackRow;
 // number (single tracks in a row make one RowRun), each album as an AlbumBlock.
 class PartBlock : public QWidget {
 public:
+    // `section` is one of `makeRow.playlist`'s.
     PartBlock(const Playlist::Section& section, const Playlist::Style& style, Session& session,
               const RowMaker& makeRow, QWidget* parent = nullptr);
 

@@ -33,7 +33,7 @@ QEasingCurve easeInOut()
 }
 
 PlaylistScreen::PlaylistScreen(const Playlist& playlist, Session& session, QWidget* parent)
-    : QWidget(parent), m_playlist(playlist), m_session(session)
+    : QWidget(parent), m_playlist(SharedPlaylist::of(playlist)), m_session(session)
 {
     QPalette paper = palette();
     paper.setColor(QPalette::Window, Lamp::page());
@@ -85,6 +85,7 @@ PlaylistScreen::~PlaylistScreen() = default;
 void PlaylistScreen::build(Spare& spare)
 {
     RowMaker makeRow;
+    makeRow.playlist = m_playlist;
     makeRow.view = m_scroll->viewport();
     makeRow.kept = [&spare](const Track& track, std::optional<long long> number) -> TrackRow* {
         const auto kept = spare.find(track.id);
@@ -105,10 +106,11 @@ void PlaylistScreen::build(Spare& spare)
             block->installEventFilter(this);
     };
 
+    const Playlist& playlist = m_playlist->playlist();
     m_title = new TitleBlock(m_playlist, m_session, m_content);
     m_stack->addWidget(m_title);
-    for (const Playlist::Section& section : m_playlist.sections) {
-        auto* part = new PartBlock(section, m_playlist.style, m_session, makeRow, m_content);
+    for (const Playlist::Section& section : playlist.sections) {
+        auto* part = new PartBlock(section, playlist.style, m_session, makeRow, m_content);
         m_stack->addWidget(part);
         m_parts.push_back(part);
     }
@@ -127,7 +129,7 @@ void PlaylistScreen::build(Spare& spare)
 
 void PlaylistScreen::setPlaylist(const Playlist& playlist)
 {
-    const bool sameLook = playlist.style.highlighter == m_playlist.style.highlighter;
+    const bool sameLook = playlist.style.highlighter == this->playlist().style.highlighter;
     // A row is known by its track's id: the rows of the ids the re-read kept stay the same
     // widgets (taking the track's new fields), so a current row keeps its sweep and a hovered
     // one its underline; the rest of the page is built anew around them. The scroll
@@ -152,7 +154,7 @@ void PlaylistScreen::setPlaylist(const Playlist& playlist)
     m_parts.clear();
     m_colophon = nullptr;
 
-    m_playlist = playlist;
+    m_playlist = SharedPlaylist::of(playlist);
     build(spare);
     spare.clear();
     if (!sameLook)
@@ -172,7 +174,7 @@ void PlaylistScreen::replaceBar()
     // The bar keeps nothing of its own (the speed list's state is the session's), so a new one
     // for a new highlighter loses nothing.
     delete m_bar;
-    m_bar = new PlayerBar(m_playlist, m_session, this);
+    m_bar = new PlayerBar(playlist(), m_session, this);
     static_cast<QVBoxLayout*>(layout())->addWidget(m_bar, 0);
 }
 
@@ -259,10 +261,10 @@ void PlaylistScreen::followMove()
     // The first track in play order that is the same recording: a file listed twice scrolls to
     // its first row.
     const std::string& key = current->sourceKey();
-    for (const Track& track : m_playlist.tracks()) {
-        if (track.sourceKey() != key)
+    for (const Track* track : m_playlist->tracks()) {
+        if (track->sourceKey() != key)
             continue;
-        TrackRow* target = row(track.id);
+        TrackRow* target = row(track->id);
         if (!target)
             return;
         for (RowRun* run : m_runs)

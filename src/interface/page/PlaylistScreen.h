@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlists/Playlist.h"
+#include "interface/page/SharedPlaylist.h"
 
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
     // A re-read of the same file: show `playlist` in place, keeping the scroll position and
     // every row whose track id is still there (a row that stays current does not sweep again).
     void setPlaylist(const Playlist& playlist);
-    const Playlist& playlist() const { return m_playlist; }
+    const Playlist& playlist() const { return m_playlist->playlist(); }
 
     // Whether the page's own title counts as scrolled away at this content offset and top inset.
     static bool isTitleAway(double offset, double topInset = 0) { return offset + topInset > titleAwayOffset; }
@@ -78,7 +79,8 @@ private:
     void followMove();
     void replaceBar();
 
-    Playlist m_playlist;
+    // One copy of the playlist, which every block and run of the page reads.
+    std::shared_ptr<const SharedPlaylist> m_playlist;
     Session& m_session;
     QScrollArea* m_scroll;
     ScreenScrollBar* m_scrollBar;
@@ -92,7 +94,7 @@ private:
         RowRun* run;
         std::size_t index;
     };
-    std::unordered_map<std::string, RowPlace> m_places; // by track id
+    std::unordered_map<std::string_view, RowPlace> m_places; // by track id, held by m_playlist
     std::vector<RowRun*> m_runs;
     bool m_fillPending = false;
     bool m_titleAway = false;

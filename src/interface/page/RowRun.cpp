@@ -15,7 +15,7 @@
 
 RowRun::RowRun(std::vector<Entry> entries, int gap, Tint highlighter, Session& session, const RowMaker& maker,
                QWidget* parent)
-    : QWidget(parent), m_gap(gap), m_highlighter(highlighter), m_session(session), m_view(maker.view)
+    : QWidget(parent), m_playlist(maker.playlist), m_gap(gap), m_highlighter(highlighter), m_session(session), m_view(maker.view)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -23,9 +23,9 @@ RowRun::RowRun(std::vector<Entry> entries, int gap, Tint highlighter, Session& s
 
     m_slots.reserve(entries.size());
     for (Entry& entry : entries) {
-        Slot slot{std::move(entry.track), entry.number};
+        Slot slot{entry.track, entry.number};
         if (maker.kept) {
-            slot.row = maker.kept(slot.track, slot.number);
+            slot.row = maker.kept(*slot.track, slot.number);
             if (slot.row) {
                 slot.row->setParent(this);
                 m_made.insert(m_slots.size());
@@ -45,7 +45,7 @@ RowRun::RowRun(std::vector<Entry> entries, int gap, Tint highlighter, Session& s
     // goes); only a track without a row needs the run to measure again.
     connect(&player, &Player::placeChanged, this, [this](const std::string& key) {
         for (const Slot& slot : m_slots)
-            if (!slot.row && slot.track.sourceKey() == key) {
+            if (!slot.row && slot.track->sourceKey() == key) {
                 scheduleRemeasure();
                 return;
             }
@@ -99,9 +99,9 @@ void RowRun::measure(int width) const
             slot.height = slot.row->heightForWidth(width);
             slot.column = -1;
         } else {
-            const qreal column = TrackRow::columnWidth(width, wordWidth(slot.track));
+            const qreal column = TrackRow::columnWidth(width, wordWidth(*slot.track));
             if (column != slot.column || !slot.exact) {
-                slot.height = oneLineHeight(slot.track.about.has_value());
+                slot.height = oneLineHeight(slot.track->about.has_value());
                 slot.column = column;
                 slot.exact = false;
                 estimated = true;
@@ -144,7 +144,7 @@ void RowRun::exactSlice()
         Slot& slot = m_slots[i];
         if (slot.row || slot.exact || slot.column < 0)
             continue;
-        const int height = TrackRow::heightInColumn(slot.track, slot.column);
+        const int height = TrackRow::heightInColumn(*slot.track, slot.column);
         slot.exact = true;
         changed = changed || height != slot.height;
         slot.height = height;
@@ -314,8 +314,8 @@ TrackRow* RowRun::make(std::size_t index)
     Slot& slot = m_slots[index];
     if (slot.row)
         return slot.row;
-    slot.row = new TrackRow(slot.track, slot.number, m_highlighter, m_session, this);
-    slot.row->setObjectName(QString::fromStdString(slot.track.id));
+    slot.row = new TrackRow(*slot.track, slot.number, m_highlighter, m_session, this);
+    slot.row->setObjectName(QString::fromStdString(slot.track->id));
     // Children in the order of the page, so assistive technology reads the rows in order.
     const auto next = m_made.upper_bound(index);
     if (next != m_made.end())
@@ -373,7 +373,7 @@ void RowRun::fill()
             delete slot.row;
             slot.row = nullptr;
             // Its height, the row's own, is exact for the title's present width.
-            slot.column = TrackRow::columnWidth(width(), wordWidth(slot.track));
+            slot.column = TrackRow::columnWidth(width(), wordWidth(*slot.track));
             slot.exact = true;
             it = m_made.erase(it);
         } else {

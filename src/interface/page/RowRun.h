@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include <optional>
 #include <set>
 #include <vector>
@@ -25,8 +27,9 @@ class RowRun : public QWidget {
     Q_OBJECT
 
 public:
+    // A track of the page's playlist (which the run keeps) and its number.
     struct Entry {
-        Track track;
+        const Track* track;
         std::optional<long long> number;
     };
 
@@ -38,7 +41,7 @@ public:
 
     std::size_t count() const { return m_slots.size(); }
     int gap() const { return m_gap; }
-    const Track& track(std::size_t index) const { return m_slots.at(index).track; }
+    const Track& track(std::size_t index) const { return *m_slots.at(index).track; }
     // The row of the track at `index`, made now when it was not shown.
     TrackRow* row(std::size_t index);
     // The rows there are now, in order.
@@ -75,7 +78,7 @@ protected:
 
 private:
     struct Slot {
-        Track track;
+        const Track* track;
         std::optional<long long> number;
         int top = 0;       // of the row, below its rule
         int height = 0;
@@ -103,6 +106,7 @@ private:
     // The first slot whose row (with its rule) reaches below `y`.
     std::size_t firstBelow(int y) const;
 
+    std::shared_ptr<const SharedPlaylist> m_playlist; // which the slots' tracks belong to
     int m_gap;
     Tint m_highlighter;
     Session& m_session;

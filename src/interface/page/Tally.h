@@ -17,6 +17,7 @@ std::string tracks(std::size_t count);
 // The sum of the tracks' lengths in seconds, as the player knows them (measured, else listed);
 // a track of unknown length counts 0. A track listed twice counts twice.
 double seconds(const std::vector<Track>& tracks, const Player& player);
+double seconds(const std::vector<const Track*>& tracks, const Player& player);
 
 // " · ": a blank, a middle dot and a blank.
 inline constexpr const char* separator = " \u00B7 ";

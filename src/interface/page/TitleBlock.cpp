@@ -17,8 +17,8 @@
 
 #include <cmath>
 
-TitleBlock::TitleBlock(const Playlist& playlist, Session& session, QWidget* parent)
-    : QWidget(parent), m_playlist(playlist), m_session(session)
+TitleBlock::TitleBlock(std::shared_ptr<const SharedPlaylist> playlist, Session& session, QWidget* parent)
+    : QWidget(parent), m_shared(std::move(playlist)), m_playlist(m_shared->playlist()), m_session(session)
 {
     const QColor pencil = tintColor(m_playlist.style.pencil);
     auto* stack = new QVBoxLayout(this);
@@ -110,9 +110,9 @@ int TitleBlock::balancedWidth(const std::function<qreal(qreal)>& heightAt)
 void TitleBlock::refreshMeta()
 {
     std::size_t here = 0;
-    const std::vector<Track> tracks = m_playlist.tracks();
-    for (const Track& track : tracks)
-        here += m_session.missing().count(track.sourceKey()) == 0;
+    const std::vector<const Track*>& tracks = m_shared->tracks();
+    for (const Track* track : tracks)
+        here += m_session.missing().count(track->sourceKey()) == 0;
     m_meta->setText(QString::fromStdString(
         meta(m_playlist.meta, tracks.size(), here, Tally::seconds(tracks, m_session.player()))));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlists/Playlist.h"
+#include "interface/page/SharedPlaylist.h"
 #include "playlists/PlaylistReaderFailure.h"
 
 #include <QString>
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,7 @@ class Session;
 // session's missing recordings; the caution follows `Session::failure`.
 class TitleBlock : public QWidget {
 public:
-    TitleBlock(const Playlist& playlist, Session& session, QWidget* parent = nullptr);
+    TitleBlock(std::shared_ptr<const SharedPlaylist> playlist, Session& session, QWidget* parent = nullptr);
 
     // The meta line: `own` when the playlist has one; else from the number of tracks, how many of
     // them are finished recordings, and their total length in seconds.
@@ -51,7 +52,8 @@ private:
     void refreshMeta();
     void refreshCaution();
 
-    Playlist m_playlist;
+    std::shared_ptr<const SharedPlaylist> m_shared;
+    const Playlist& m_playlist;
     Session& m_session;
     InkText* m_title;
     Label13* m_meta;
