@@ -245,6 +245,23 @@ TEST_F(SessionTest, missingFollowsRecordingsThatAppearGrowAndSettle)
     ASSERT_TRUE(waitUntil([&] { return session->missing() == std::set<std::string>{early}; }, deadline));
 }
 
+TEST_F(SessionTest, missingFollowsThePlaylistHeldNotOnlyTheFiles)
+{
+    // The same places in the list, other files: a re-read names the new ones as missing.
+    const std::string path = write("list.yaml", "tracks: [a.wav, b.wav]\n");
+    auto session = makeSession();
+    session->open(path);
+    EXPECT_EQ(session->missing(), (std::set<std::string>{folder + "/a.wav", folder + "/b.wav"}));
+    write("list.yaml", "tracks: [c.wav, d.wav]\n", 3);
+    ASSERT_TRUE(waitUntil([&] { return session->playlist()->tracks().front().sourceKey() == folder + "/c.wav"; }, deadline));
+    EXPECT_EQ(session->missing(), (std::set<std::string>{folder + "/c.wav", folder + "/d.wav"}));
+
+    // With no playlist held, nothing is missing from the next tick on.
+    session->open(folder + "/gone.yaml");
+    ASSERT_FALSE(session->playlist());
+    EXPECT_TRUE(waitUntil([&] { return session->missing().empty(); }, deadline));
+}
+
 TEST_F(SessionTest, aWaitingPlayerStartsTheNextRecordingOnceItIsFinished)
 {
     const std::string first = recording("first.wav", 0.6);
