@@ -4,8 +4,9 @@
 // recordings, measured from its start to the first answered status, the first `play` answered,
 // its resident size once playing, and the time SIGTERM takes to end it. Then the same for a
 // playlist whose recordings are all still missing (every row "on its way"): the CPU the idle app
-// uses and the round trip of a status. Goals, long against the yardstick: start and play ≤ 2×,
-// RSS ≤ 1.3×; with missing files the idle CPU must not grow with the rows.
+// uses and the round trip of a status, beside the same number of recordings present. Goals, long
+// against the yardstick: start and play ≤ 2×, RSS ≤ 1.3×; rows on their way cost no more than
+// the same rows present (both look at every track's file once a second).
 //
 //   build/bench/long_playlist_bench [tracks [missing tracks]]    (defaults: 10000 20000)
 #include "platform/SilentRecording.h"
@@ -34,22 +35,26 @@ double since(Clock::time_point start)
 
 enum class Recordings { present, missing };
 
-// A playlist of `tracks` rows in one section. Present, each is a hard link to one silent
-// recording of 3 minutes (one file on disk); missing, none of the files exists.
+// A playlist of `tracks` rows in one section. Present, each is a hard link to a silent recording
+// of 3 minutes; missing, none of the files exists. A file takes at most 65,000 links, so every
+// 60,000 tracks have an original of their own.
 fs::path writePlaylist(const fs::path& folder, int tracks, Recordings recordings)
 {
+    const bool present = recordings == Recordings::present;
+    constexpr int linksPerOriginal = 60000;
     fs::create_directories(folder);
-    const fs::path original = folder / "original.wav";
-    if (recordings == Recordings::present) {
-        SilentRecording::write(original.string(), 180);
-        fs::last_write_time(original, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-    }
+    fs::path original;
     const fs::path playlist = folder / "long.yaml";
     std::ofstream file(playlist);
     file << "title: A Long Playlist\nsections:\n  - title: All\n    tracks:\n";
     for (int i = 1; i <= tracks; ++i) {
         const std::string name = "track-" + std::to_string(i) + ".wav";
-        if (recordings == Recordings::present)
+        if (present && (i - 1) % linksPerOriginal == 0) {
+            original = folder / ("original-" + std::to_string(i / linksPerOriginal + 1) + ".wav");
+            SilentRecording::write(original.string(), 180);
+            fs::last_write_time(original, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+        }
+        if (present)
             fs::create_hard_link(original, folder / name);
         file << "      - file: " << name << "\n        title: Track number " << i << "\n";
     }
@@ -106,19 +111,28 @@ struct Waiting {
     double status = 0; // start to the first status that shows the playlist
     double cpu = 0;    // share of one core over 5 s of idling, in %
     double ask = 0;    // median round trip of a status afterwards
+    double size = 0;   // of that status, in KB
 };
 
-std::optional<Waiting> wait(int tracks)
+// The idle app, its recordings all present or all missing.
+std::optional<Waiting> idle(int tracks, Recordings recordings)
 {
     const std::string home = RunningApp::temporaryHome();
-    const fs::path playlist = writePlaylist(fs::path(home) / "music", tracks, Recordings::missing);
+    const fs::path playlist = writePlaylist(fs::path(home) / "music", tracks, recordings);
     Waiting made;
     {
         const auto started = Clock::now();
         RunningApp app({home, {playlist.string()}, {}});
         if (!opens(app, started, made.status, "missing tracks", tracks))
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Recordings that are there are measured first (off the main thread): the idling starts
+        // once that is done, when a second costs less than a tenth of a core.
+        for (int i = 0; i < 300; ++i) {
+            const double start = cpuMilliseconds(app.pid());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (cpuMilliseconds(app.pid()) - start < 100)
+                break;
+        }
         const double before = cpuMilliseconds(app.pid());
         const auto idled = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -126,8 +140,9 @@ std::optional<Waiting> wait(int tracks)
         std::vector<double> asks;
         for (int i = 0; i < 9; ++i) {
             const auto asked = Clock::now();
-            app.ask({{"command", "status"}});
+            const auto reply = app.ask({{"command", "status"}});
             asks.push_back(since(asked));
+            made.size = reply ? reply->dump().size() / 1024.0 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         std::sort(asks.begin(), asks.end());
@@ -162,17 +177,24 @@ int main(int argc, char** argv)
     line("resident size while playing", small->rss, large->rss, "MB", "<= 1.3x");
     line("SIGTERM to exit", small->quit, large->quit, "ms", "");
 
-    const auto few = wait(yardstick);
-    const auto many = wait(missing);
-    if (!few || !many)
+    // Every row "on its way" against the same rows present: what the waiting rows cost beyond
+    // the once-a-second look at every track's file, which both pay. A status lists every
+    // recording not ready, so its size (and time) grows with those, rows or no rows.
+    const auto few = idle(yardstick, Recordings::missing);
+    const auto many = idle(missing, Recordings::missing);
+    const auto here = idle(missing, Recordings::present);
+    if (!few || !many || !here)
         return 1;
-    std::printf("%-32s %12s %12s\n", "recordings missing", std::to_string(yardstick).c_str(),
-                std::to_string(missing).c_str());
-    std::printf("%-32s %9.1f %-2s %9.1f %-2s %7.2fx\n", "start to first status", few->status, "ms", many->status, "ms",
-                many->status / few->status);
-    std::printf("%-32s %9.1f %-2s %9.1f %-2s   (goal: no growth with the rows)\n", "idle CPU, share of a core",
-                few->cpu, "%", many->cpu, "%");
-    std::printf("%-32s %9.1f %-2s %9.1f %-2s %7.2fx\n", "status round trip, median", few->ask, "ms", many->ask, "ms",
-                many->ask / few->ask);
+    std::printf("%-32s %12s %12s %12s  %s\n", "recordings missing", std::to_string(yardstick).c_str(),
+                std::to_string(missing).c_str(), (std::to_string(missing) + " here").c_str(), "missing/here");
+    const auto row = [](const char* what, double a, double b, double c, const char* unit) {
+        std::printf("%-32s %9.1f %-2s %9.1f %-2s %9.1f %-2s  %7.2fx\n", what, a, unit, b, unit, c, unit, b / c);
+    };
+    row("start to first status", few->status, many->status, here->status, "ms");
+    row("idle CPU, share of a core", few->cpu, many->cpu, here->cpu, "%");
+    row("status round trip, median", few->ask, many->ask, here->ask, "ms");
+    row("status size", few->size, many->size, here->size, "KB");
+    std::printf("goal: idle CPU and status time with the rows on their way no more than with the rows here,\n"
+                "beside what the status's longer list of recordings not ready costs\n");
     return 0;
 }
