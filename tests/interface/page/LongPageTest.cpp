@@ -142,11 +142,14 @@ TEST(LongPageTest, TitlesMeasuredAfterTheFirstPaintLeaveTheViewWhereItIs)
 
     RowRun* run = page.screen->parts().at(0)->runs().at(0);
     ASSERT_TRUE(waitUntil([&] { return run->isMeasured(); }, 20));
-    QApplication::processEvents();
+    // The scroll range takes the measured height once the layout has run, which on a busy
+    // machine can be a few turns of the event loop after the last slice.
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_TRUE(waitUntil(
+        [&] { return page.scrollBar()->maximum() + page.scrollBar()->pageStep() >= longCount * looked->height(); }, 5));
     ASSERT_FALSE(watched.isNull());
     EXPECT_EQ(looked->mapTo(page.screen.get(), QPoint()).y(), y);
     expectRowsAroundTheView(page, "measured");
-    EXPECT_GE(page.scrollBar()->maximum() + page.scrollBar()->pageStep(), longCount * looked->height());
     page.scrollBar()->setValue(page.scrollBar()->maximum());
     expectRowsAroundTheView(page, "bottom");
     EXPECT_EQ(madeRows(page).back()->track().id, page.stage.session->playlist()->tracks().back().id);
