@@ -7,6 +7,7 @@
 //   build/bench/playing_cost_bench [rounds] [seconds per round] [tracks]
 //
 // Needs mpv (apt-get install mpv): it makes the FLAC and is the yardstick.
+#include "ProcessFigures.h"
 #include "support/RunningApp.h"
 
 #include <dirent.h>
@@ -25,21 +26,7 @@ namespace {
 // User and system CPU seconds of a whole process, its ended threads included.
 double cpuSeconds(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14 || index == 15)
-            ticks += std::stod(field);
-        if (index == 15)
-            break;
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return ProcessFigures::cpuMilliseconds(pid) / 1000.0;
 }
 
 // A field of /proc/<pid>/status in kB (or a count), -1 when there is none.
