@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the YAML layer and the playlist reader. Beyond "no crash, no hang",
 // it checks what callers rely on: positions inside the text, last lines not before first lines,
-// unique ids, the track limit, and that reading the same text twice gives the same playlist.
+// unique ids, the track limit, that reading the same text twice gives the same playlist, and that
+// building sections while composing agrees with composing the whole text first.
 #include "playlists/PlaylistReader.h"
 #include "playlists/yaml/YamlDocument.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -79,5 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!failure.message.empty());
         check(!failure.line || (*failure.line >= 1 && *failure.line <= lines));
     }
+
+    // A reading builds the sections while it composes the text: composing the whole text first
+    // must give the same playlist or the same failure.
+    const auto outcome = [&text](PlaylistReader::Composing composing) -> std::variant<Playlist, PlaylistReader::Failure> {
+        try {
+            return PlaylistReader::parse(text, "/tmp/fuzz/list.yaml", composing);
+        } catch (const PlaylistReader::Failure& failure) {
+            return failure;
+        }
+    };
+    check(outcome(PlaylistReader::Composing::bySection) == outcome(PlaylistReader::Composing::whole));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/Launch.h"
 
+#include "app/MissingFiles.h"
+
 #include "control/MCPServer.h"
 #include "playlists/Paths.h"
 #include "playlists/PlaylistReader.h"
@@ -84,19 +86,16 @@ std::string readmePath()
 int check(const std::string& path)
 {
     // Each track is looked at as the reader makes it and then let go, so a long playlist's tracks
-    // are never held at once: only the paths of the missing ones are kept, end to end in one text.
+    // are never held at once: only the paths of the missing ones are kept.
     std::size_t tracks = 0;
     ExistenceProbe probe;
-    std::string missing;
-    std::vector<std::size_t> missingEnds;
+    MissingFiles missing;
     Playlist playlist;
     try {
         playlist = PlaylistReader::read(path, [&](const Track& track) {
             ++tracks;
-            if (track.source.isFile() && !probe.exists(track.source.path())) {
-                missing += track.source.path();
-                missingEnds.push_back(missing.size());
-            }
+            if (track.source.isFile() && !probe.exists(track.source.path()))
+                missing.add(track.source.path(), track.id.starts_with("0."));
         });
     } catch (const PlaylistReader::Failure& failure) {
         printLine("cannot read " + path);
@@ -114,12 +113,8 @@ int check(const std::string& path)
     printLine("tracks: " + std::to_string(tracks));
     for (const std::string& warning : playlist.warnings)
         printLine("warning: " + warning);
-    std::size_t start = 0;
-    for (const std::size_t end : missingEnds) {
-        printLine("missing: " + missing.substr(start, end - start));
-        start = end;
-    }
-    return missingEnds.empty() ? 0 : 2;
+    missing.forEach([](const std::string& file) { printLine("missing: " + file); });
+    return missing.empty() ? 0 : 2;
 }
 
 void main(int argc, char** argv)

@@ -8,6 +8,7 @@ namespace PlaylistReader {
 
 namespace {
 
+const char* const notASection = "A section is a set of fields, such as title, color and tracks.";
 const char* const tracksNotAList = "tracks must be a list, each one starting with a dash.";
 const char* const notATrack = "A track is an audio file's path, or a set of fields with a file.";
 const char* const trackWithoutFile = "This track has no file. Give it one: file: path/to/track.m4a";
@@ -50,12 +51,14 @@ std::size_t sizeOf(const std::optional<std::string>& text)
 void Builder::spend(std::size_t bytes)
 {
     if (bytes > m_textLeft) {
+        m_overspent = true;
         Failure failure{"This playlist is too large to read.", std::nullopt};
         if (m_limitLine > 0)
             failure.line = m_limitLine;
         throw failure;
     }
     m_textLeft -= bytes;
+    m_spent += bytes;
 }
 
 void Builder::spend(const Track& track)
@@ -185,6 +188,21 @@ Track Builder::track(const Yaml::Node* element, const std::string& id, Tint tint
     track.album = album;
     spend(track);
     return track;
+}
+
+Playlist::Section Builder::section(const Yaml::Node* element, std::size_t index)
+{
+    const auto inner = Fields::of(element);
+    if (!inner)
+        fail(notASection, element);
+    Playlist::Section section;
+    section.id = std::to_string(index + 1);
+    section.tint = pencil(*inner, Tint::inTurn()[index % 8]);
+    section.title = text(*inner, Names::title);
+    section.items = items(inner->value(Names::tracks), section.id, section.tint, section.title);
+    section.label = text(*inner, Names::label);
+    section.note = note(*inner);
+    return section;
 }
 
 std::vector<Playlist::Item> Builder::items(const Yaml::Node* list, const std::string& part, Tint tint,

@@ -33,6 +33,9 @@ public:
     Playlist::Style style(const Fields& playlist);
     std::optional<float> speed(const Fields& playlist);
 
+    // The section at `index` (from 0) of the playlist's `sections` list.
+    Playlist::Section section(const Yaml::Node* element, std::size_t index);
+
     // The items of a list (the value of a `tracks` key, or none), with part number `part`.
     std::vector<Playlist::Item> items(const Yaml::Node* list, const std::string& part, Tint tint,
                                       const std::optional<std::string>& section);
@@ -44,6 +47,10 @@ public:
     void visitTracks(std::function<void(const Track&)> visit) { m_visit = std::move(visit); }
     // How many tracks were handed to the visitor so far.
     std::size_t visited() const { return m_visited; }
+
+    // The text spent so far against the bound, and whether the reading failed for passing it.
+    std::size_t spent() const { return m_spent; }
+    bool overspent() const { return m_overspent; }
 
 private:
     Playlist::Album album(const Fields& fields, const Yaml::Node* list, const std::string& id, Tint tint,
@@ -60,6 +67,8 @@ private:
     std::string m_folder;
     std::vector<std::string> m_warnings;
     std::size_t m_textLeft = static_cast<std::size_t>(-1);
+    std::size_t m_spent = 0;
+    bool m_overspent = false;
     int m_limitLine = 0;
     std::function<void(const Track&)> m_visit;
     std::size_t m_visited = 0;

@@ -2,6 +2,8 @@
 
 #include "playlists/Paths.h"
 #include "playlists/PlaylistBuilder.h"
+#include "playlists/PlaylistCensus.h"
+#include "playlists/SectionTaker.h"
 #include "playlists/Utf8.h"
 #include "playlists/yaml/YamlDocument.h"
 
@@ -18,7 +20,6 @@ namespace {
 
 const char* const notAPlaylist = "A playlist is a set of fields, such as title, tracks and sections.";
 const char* const sectionsNotAList = "sections must be a list, each one starting with a dash.";
-const char* const notASection = "A section is a set of fields, such as title, color and tracks.";
 const char* const tooManyTracks = "A playlist holds at most 100000 tracks.";
 
 [[noreturn]] void fail(const char* message, const Yaml::Node* node)
@@ -29,47 +30,15 @@ const char* const tooManyTracks = "A playlist holds at most 100000 tracks.";
     throw failure;
 }
 
-// Counts what a reading would build, alias repeats included, before anything is built: a few
-// kilobytes of nested aliases can stand for billions of tracks. Each list is counted once.
-class Census {
-public:
-    // Tracks and albums of a list; saturates far above any limit.
-    long entries(const Yaml::Node* list)
-    {
-        if (!list || list->kind != Yaml::Kind::sequence)
-            return 0;
-        if (const auto known = m_counted.find(list); known != m_counted.end())
-            return known->second;
-        long total = 0;
-        for (const Yaml::Node* element : list->elements()) {
-            if (hasKey(element, Names::tracks)) {
-                const auto fields = Fields::of(element);
-                const Yaml::Node* inner = fields->value(Names::tracks);
-                const long tracks = inner && inner->kind == Yaml::Kind::sequence ? static_cast<long>(inner->elements().size()) : 0;
-                total = capped(total + 1 + tracks);
-            } else {
-                total = capped(total + 1);
-            }
-        }
-        m_counted.emplace(list, total);
-        return total;
-    }
-
-    static long capped(long value) { return value > ceiling ? ceiling : value; }
-
-private:
-    static constexpr long ceiling = 1L << 40;
-    std::unordered_map<const Yaml::Node*, long> m_counted;
-};
-
-void refuseHugePlaylists(const Yaml::Node* root)
+// `taken`: what the sections taken while composing hold, as the census counts them.
+void refuseHugePlaylists(const Yaml::Node* root, long taken)
 {
     Census census;
-    long total = 0;
+    long total = taken;
     if (root->kind == Yaml::Kind::sequence) {
         total = census.entries(root);
     } else if (const auto fields = Fields::of(root)) {
-        total = census.entries(fields->value(Names::tracks));
+        total = Census::capped(total + census.entries(fields->value(Names::tracks)));
         const Yaml::Node* sections = fields->value(Names::sections);
         if (sections && sections->kind == Yaml::Kind::sequence) {
             for (const Yaml::Node* section : sections->elements()) {
@@ -160,32 +129,37 @@ Failure syntaxFailure(const Yaml::Error& error)
 
 namespace {
 
-Yaml::Document composed(std::string_view text)
+Yaml::Document composed(std::string_view text, Yaml::ListTaker* taker)
 {
     try {
-        return Yaml::compose(text);
+        return Yaml::compose(text, taker);
     } catch (const Yaml::Error& error) {
         throw syntaxFailure(error);
     }
 }
 
+// Far more than any playlist written by hand copies, however long its titles and paths.
+std::size_t textBound(std::size_t textSize)
+{
+    return 64 * 1024 * 1024 + 16 * textSize;
+}
+
 // Builds the playlist from a composed text of `textSize` bytes, visiting its tracks when `visit`
-// is given.
+// is given. `taken` holds the sections built while composing, if it took any.
 Playlist built(const Yaml::Document& document, std::size_t textSize, const std::string& playlistPath,
-               const std::function<void(const Track&)>& visit = {})
+               const std::string& folder, const std::function<void(const Track&)>& visit, SectionTaker& taken)
 {
     const Yaml::Node* root = document.root();
     if (!root || isNull(root))
         return emptyPlaylist(playlistPath);
     if (root->kind == Yaml::Kind::scalar)
         fail(notAPlaylist, root);
-    refuseHugePlaylists(root);
+    refuseHugePlaylists(root, taken.entries());
 
-    Builder builder(folderOf(playlistPath));
+    Builder builder(folder);
     if (visit)
         builder.visitTracks(visit);
-    // Far more than any playlist written by hand copies, however long its titles and paths.
-    builder.limitText(64 * 1024 * 1024 + 16 * textSize, root->line);
+    builder.limitText(textBound(textSize), root->line);
     Playlist playlist;
     playlist.title = defaultTitle(playlistPath);
 
@@ -222,34 +196,45 @@ Playlist built(const Yaml::Document& document, std::size_t textSize, const std::
         playlist.sections.push_back(std::move(section));
     }
 
+    if (taken.tookAny()) {
+        taken.settle(builder.spent(), root->line);
+        playlist.warnings = builder.takeWarnings();
+        for (Playlist::Section& section : taken.takeSections())
+            playlist.sections.push_back(std::move(section));
+        for (std::string& warning : taken.takeWarnings())
+            playlist.warnings.push_back(std::move(warning));
+        return playlist;
+    }
     const Yaml::Node* sections = fields.value(Names::sections);
     if (sections && !isNull(sections)) {
         if (sections->kind != Yaml::Kind::sequence)
             fail(sectionsNotAList, sections);
-        for (std::size_t i = 0; i < sections->elements().size(); ++i) {
-            const Yaml::Node* element = sections->elements()[i];
-            const auto inner = Fields::of(element);
-            if (!inner)
-                fail(notASection, element);
-            Playlist::Section section;
-            section.id = std::to_string(i + 1);
-            section.tint = builder.pencil(*inner, Tint::inTurn()[i % 8]);
-            section.title = builder.text(*inner, Names::title);
-            section.items = builder.items(inner->value(Names::tracks), section.id, section.tint, section.title);
-            section.label = builder.text(*inner, Names::label);
-            section.note = builder.note(*inner);
-            playlist.sections.push_back(std::move(section));
-        }
+        for (std::size_t i = 0; i < sections->elements().size(); ++i)
+            playlist.sections.push_back(builder.section(sections->elements()[i], i));
     }
     playlist.warnings = builder.takeWarnings();
     return playlist;
 }
 
+// Composes and builds `text`, taking its sections one by one unless told to compose it whole.
+// `text`, when given, is let go once composed, before the rest of the playlist is built.
+Playlist reading(std::string_view view, std::string* text, const std::string& playlistPath,
+                 const std::function<void(const Track&)>& visit, Composing composing)
+{
+    const std::string folder = folderOf(playlistPath);
+    SectionTaker taker(folder, textBound(view.size()), visit);
+    const Yaml::Document document = composed(view, composing == Composing::bySection ? &taker : nullptr);
+    const std::size_t size = view.size();
+    if (text)
+        std::string().swap(*text);
+    return built(document, size, playlistPath, folder, visit, taker);
 }
 
-Playlist parse(std::string_view text, const std::string& playlistPath)
+}
+
+Playlist parse(std::string_view text, const std::string& playlistPath, Composing composing)
 {
-    return built(composed(text), text.size(), playlistPath);
+    return reading(text, nullptr, playlistPath, {}, composing);
 }
 
 Playlist read(const std::string& path)
@@ -288,12 +273,8 @@ Playlist read(const std::string& path, const std::function<void(const Track&)>& 
     if (!readable || !Utf8::isValid(text))
         throw unreadable;
     // The document holds copies of every text it needs: the file's text goes before the
-    // playlist is built, so a long playlist never holds the text, its document and the
-    // playlist at once.
-    const Yaml::Document document = composed(text);
-    const std::size_t size = text.size();
-    std::string().swap(text);
-    return built(document, size, path, visit);
+    // playlist's own fields and tracks are built.
+    return reading(text, &text, path, visit, Composing::bySection);
 }
 
 }

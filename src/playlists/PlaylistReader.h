@@ -34,16 +34,24 @@ inline constexpr std::size_t maximumPath = 4096;
 // regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path.
 Playlist read(const std::string& path);
 
-// Reads as `read` does, but hands each track to `visit` as soon as it is made, in play order, and
-// keeps none: the sections come back without their items. For a caller that looks at each track
-// once, so that a long playlist's tracks are never all held at once. When the reading fails,
-// the tracks visited before the failure belong to no playlist.
+// Reads as `read` does, but hands each track to `visit` as soon as it is made and keeps none: the
+// sections come back without their items. For a caller that looks at each track once, so that a
+// long playlist's tracks are never all held at once. Tracks come in play order, part by part,
+// except that the playlist's own tracks, when its text names them only after its sections,
+// come after the sections' (a track's id starts with its part's number). When the reading
+// fails, the tracks visited before the failure belong to no playlist.
 Playlist read(const std::string& path, const std::function<void(const Track&)>& visit);
+
+// How a reading composes the text. Every reading builds a playlist's sections one by one while
+// the text is composed, so that their YAML nodes never all stand in memory at once; `whole`
+// composes the whole text first, as the reader does anyway for a playlist whose sections it
+// cannot take one by one. Both give the same playlist, the same warnings and the same failure.
+enum class Composing { bySection, whole };
 
 // Reads a playlist from text. `playlistPath` is never opened: its folder anchors relative track
 // paths (a relative `playlistPath` is taken in the current directory) and its name gives the
 // title when the text gives none.
-Playlist parse(std::string_view text, const std::string& playlistPath);
+Playlist parse(std::string_view text, const std::string& playlistPath, Composing composing = Composing::bySection);
 
 // A YAML layer error as a failure: "This is not valid YAML: " + its first line without the
 // position, on the line that the position names (no line when it names none).

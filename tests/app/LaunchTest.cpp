@@ -108,6 +108,7 @@ TEST_F(LaunchModes, CheckReports)
     write("web.yaml", "- https://example.org/a.mp3\n- http://example.org/b.mp3\n");
     write("scattered.yaml", "- audio/here.ogg\n- gone/one.ogg\n- gone/two.ogg\n- audio/gone.ogg\n- gone/three.ogg\n"
                             "- title: An album\n  tracks: [audio/here.ogg/inside.ogg, audio/a-folder.ogg, audio/here.ogg]\n");
+    write("late.yaml", "sections:\n  - title: S\n    tracks: [gone/s.ogg]\ntracks: [gone/own.ogg, audio/gone.ogg]\n");
     write("broken.yaml", "title: One\n  tracks: [\n");
     write("twice.yaml", "title: A\ntitle: B\n");
     write("nofile.yaml", "tracks:\n  - title: Nothing here\n");
@@ -140,6 +141,11 @@ TEST_F(LaunchModes, CheckReports)
          "playlist: scattered\nsections: 0\ntracks: 8\nmissing: " + f + "/gone/one.ogg\nmissing: " + f +
              "/gone/two.ogg\nmissing: " + f + "/audio/gone.ogg\nmissing: " + f + "/gone/three.ogg\nmissing: " + f +
              "/audio/here.ogg/inside.ogg\n"},
+        {"the playlist's own tracks written after its sections, in play order",
+         {"--check", "late.yaml"},
+         2,
+         "playlist: late\nsections: 1\ntracks: 3\nmissing: " + f + "/gone/own.ogg\nmissing: " + f +
+             "/audio/gone.ogg\nmissing: " + f + "/gone/s.ogg\n"},
         {"web addresses are never missing", {"--check", "web.yaml"}, 0, "playlist: web\nsections: 0\ntracks: 2\n"},
         {"broken YAML",
          {"--check", "broken.yaml"},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <variant>
 
 namespace {
 
@@ -463,4 +464,108 @@ TEST_F(PlaylistReaderFiles, VisitingGivesEveryTrackInPlayOrderAndKeepsNone)
     std::size_t count = 0;
     EXPECT_THROW(PlaylistReader::read(failing, [&count](const Track&) { ++count; }), PlaylistReader::Failure);
     EXPECT_EQ(count, 1u);
+
+    // The playlist's own tracks, written after its sections, are visited after the sections'.
+    const std::string late = write("late.yaml", "sections:\n  - tracks: [a.m4a, b.m4a]\ntracks: [c.m4a]\n");
+    std::vector<std::string> ids;
+    PlaylistReader::read(late, [&ids](const Track& track) { ids.push_back(track.id); });
+    EXPECT_EQ(ids, (std::vector<std::string>{"1.0", "1.1", "0.0"}));
+}
+
+namespace {
+
+using Outcome = std::variant<Playlist, PlaylistReader::Failure>;
+
+Outcome outcomeOf(const std::string& text, PlaylistReader::Composing composing)
+{
+    try {
+        return PlaylistReader::parse(text, listPath, composing);
+    } catch (const PlaylistReader::Failure& failure) {
+        return failure;
+    }
+}
+
+std::string described(const Outcome& outcome)
+{
+    if (const auto* failure = std::get_if<PlaylistReader::Failure>(&outcome))
+        return "failure: " + failure->text();
+    const Playlist& playlist = std::get<Playlist>(outcome);
+    std::string text = playlist.title + " | " + shape(playlist);
+    for (const std::string& warning : playlist.warnings)
+        text += " | " + warning;
+    return text;
+}
+
+// The lines of an album's list of `count` tracks.
+std::string heavyTracks(int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += "        - t" + std::to_string(i) + ".m4a\n";
+    return list;
+}
+
+}
+
+// Every reading builds a playlist's sections while its text is composed; composing the whole text
+// first gives the very same playlist, warnings and failure, whatever order the text writes its
+// fields in.
+TEST(PlaylistReader, SectionsBuiltWhileComposingAgreeWithTheWholeText)
+{
+    const std::string longTitle(PlaylistReader::maximumText, 'x');
+    std::string tooMany = "a: &a {tracks: [";
+    for (int i = 0; i < 1000; ++i)
+        tooMany += i ? ", x.m4a" : "x.m4a";
+    tooMany += "]}\nsections:\n  - plain\n  - tracks: [";
+    for (int i = 0; i < 101; ++i)
+        tooMany += i ? ", *a" : "*a";
+    tooMany += "]\n";
+    // The playlist's own album spends more than half the text bound; the section then passes it.
+    const std::string ownAlbum = "tracks:\n  - title: " + longTitle + "\n    tracks:\n" + heavyTracks(600);
+    const std::string longSection = "sections:\n  - title: " + longTitle + "\n    tracks:\n";
+    const std::string heavyAlbum = "      - title: A\n        tracks:\n" + heavyTracks(600);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;  // what the reading gives, in short
+    } cases[] = {
+        {"sections before the playlist's own fields",
+         "sections:\n  - tracks: [a.m4a]\n    color: teal\n    title: After\ntracks: [b.m4a, c.m4a]\n"
+         "style: {pencil: nope}\ncolor: blue\ntitle: Late\n",
+         "Late | 0{run-0.0(0.0,0.1)} 1{1.0} | style: the pencil \"nope\" is not one the app knows."},
+        {"a section's fields after its tracks",
+         "sections:\n  - tracks:\n      - {title: Al, tracks: [x.m4a, {file: y.m4a, color: nope}], color: violet}\n"
+         "      - z.m4a\n    title: T\n    note: {text: N, label: NL}\n    color: also-bad\n",
+         "my list | 1{1.0(1.0.0,1.0.1),1.1} | Line 7: the color \"also-bad\" is not a pencil the app knows or a hex "
+         "value such as \"#818cf8\". | Line 3: the color \"nope\" is not a pencil the app knows or a hex value such as "
+         "\"#818cf8\"."},
+        {"anchors in one section named by the next",
+         "sections:\n  - {title: A, tracks: &t [a.m4a, b.m4a]}\n  - {title: B, tracks: *t}\n"
+         "  - &s {title: C, tracks: [c.m4a]}\n  - *s\n",
+         "my list | 1{run-1.0(1.0,1.1)} 2{run-2.0(2.0,2.1)} 3{3.0} 4{4.0}"},
+        {"an anchored list of sections", "sections: &all\n  - {tracks: [a.m4a]}\nparts: *all\n", "my list | 1{1.0}"},
+        {"parts, then sections", "parts:\n  - {tracks: [p.m4a]}\nsections:\n  - {tracks: [s.m4a, t.m4a]}\n",
+         "my list | 1{run-1.0(1.0,1.1)}"},
+        {"sections in two cases", "Sections:\n  - {tracks: [a.m4a]}\nsections:\n  - {tracks: [b.m4a, c.m4a]}\n",
+         "my list | 1{1.0}"},
+        {"no sections, then sections in another case", "sections: ~\nSECTIONS: [{tracks: [a.m4a]}]\n", "my list | "},
+        {"the playlist's own failure comes first", "sections:\n  - plain\ntracks: a.m4a\n",
+         "failure: Line 3: tracks must be a list, each one starting with a dash."},
+        {"the first failing section", "sections:\n  - {tracks: [a.m4a]}\n  - {tracks: [{title: no file}]}\n  - plain\n",
+         "failure: Line 3: This track has no file. Give it one: file: path/to/track.m4a"},
+        {"broken YAML after a failing section", "sections:\n  - plain\ntitle: [\n",
+         "failure: Line 4: This is not valid YAML: parser: did not find expected node content"},
+        {"too many tracks after a failing section", tooMany, "failure: Line 1: A playlist holds at most 100000 tracks."},
+        {"the text bound passed in a section, after the playlist's own spending",
+         ownAlbum + longSection + heavyAlbum + "      - [plain]\n", "failure: Line 1: This playlist is too large to read."},
+        {"a section's failure before the bound is passed", ownAlbum + longSection + "      - [plain]\n" + heavyAlbum,
+         "failure: Line 607: A track is an audio file's path, or a set of fields with a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome bySection = outcomeOf(c.text, PlaylistReader::Composing::bySection);
+        const Outcome whole = outcomeOf(c.text, PlaylistReader::Composing::whole);
+        EXPECT_EQ(described(bySection), c.expected);
+        EXPECT_EQ(bySection, whole);
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 using Yaml::Kind;
 using Yaml::Node;
@@ -220,4 +222,79 @@ TEST(YamlDocument, NestingDepth)
 TEST(YamlDocument, KeysThatAreNotScalarsAreNotCompared)
 {
     EXPECT_NO_THROW(Yaml::compose("? [a]\n: 1\n? [a]\n: 2\n"));
+}
+
+namespace {
+
+// Takes the list of one root key, noting each element's first scalar text and where it stood.
+class NotingTaker : public Yaml::ListTaker {
+public:
+    explicit NotingTaker(std::string key) : m_key(std::move(key)) { }
+    bool takes(std::string_view rootKey) override
+    {
+        asked.emplace_back(rootKey);
+        return rootKey == m_key;
+    }
+    void take(const Node* element) override
+    {
+        const Node* first = element;
+        while (first && !first->isScalar())
+            first = first->isSequence() ? first->elements()[0] : first->pairs()[0].value;
+        texts.emplace_back(first ? first->text() : "");
+        lines.push_back(element->line);
+        places.insert(element);
+    }
+    std::vector<std::string> asked, texts;
+    std::vector<int> lines;
+    std::set<const Node*> places;
+
+private:
+    std::string m_key;
+};
+
+}
+
+// A taken list's elements are handed over whole, in order, as they are composed; they are not kept
+// in the document, and their memory serves the next element unless an anchor in them may still
+// be named.
+TEST(YamlDocument, TakenListElementsAreHandedOverAndNotKept)
+{
+    std::string text = "title: x\nnested: {sections: [a]}\nsections:\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "  - {title: t" + std::to_string(i) + ", tracks: [a, b]}\n";
+    text += "after: [1]\n";
+    NotingTaker taker("sections");
+    const Yaml::Document document = Yaml::compose(text, &taker);
+    EXPECT_EQ(taker.asked, (std::vector<std::string>{"title", "nested", "sections", "after"}));
+    ASSERT_EQ(taker.texts.size(), 1000u);
+    EXPECT_EQ(taker.texts[0], "t0");
+    EXPECT_EQ(taker.texts[999], "t999");
+    EXPECT_EQ(taker.lines[999], 1003);
+    EXPECT_LE(taker.places.size(), 2u);
+    ASSERT_TRUE(at(document.root(), "sections"));
+    EXPECT_TRUE(at(document.root(), "sections")->elements().empty());
+    EXPECT_EQ(at(document.root(), "after/0")->text(), "1");
+    EXPECT_EQ(at(document.root(), "nested/sections/0")->text(), "a");
+
+    // An anchor set in a taken element stays valid for the aliases that follow.
+    NotingTaker anchored("sections");
+    const Yaml::Document kept = Yaml::compose(
+        "sections:\n  - {title: &t kept, tracks: [a]}\n  - {title: other}\n  - [*t]\nlater: *t\n", &anchored);
+    EXPECT_EQ(anchored.texts, (std::vector<std::string>{"kept", "other", "kept"}));
+    EXPECT_EQ(at(kept.root(), "later")->text(), "kept");
+
+    // A list with an anchor of its own, or a value that is no list, is composed as usual.
+    for (const char* whole : {"sections: &s [a, b]\nagain: *s\n", "sections: {a: b}\n", "sections: a\n"}) {
+        NotingTaker declined("sections");
+        Yaml::compose(whole, &declined);
+        EXPECT_TRUE(declined.texts.empty()) << whole;
+    }
+    NotingTaker declined("sections");
+    const Yaml::Document anchoredList = Yaml::compose("sections: &s [a, b]\nagain: *s\n", &declined);
+    EXPECT_EQ(at(anchoredList.root(), "again/1")->text(), "b");
+
+    // A syntax error after the taken elements still fails the composing.
+    NotingTaker broken("sections");
+    EXPECT_THROW(Yaml::compose("sections:\n  - a\n  - b\ntitle: [\n", &broken), Yaml::Error);
+    EXPECT_EQ(broken.texts.size(), 2u);
 }

@@ -1,6 +1,7 @@
 #include "playlists/yaml/TextLines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Yaml {
 
@@ -11,24 +12,47 @@ bool isContinuationByte(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// The characters in [first, last): the bytes that do not continue a character. A plain loop the
+// compiler turns into vector instructions, since a long playlist has megabytes of text.
+std::size_t charactersIn(const unsigned char* first, const unsigned char* last)
+{
+    std::size_t continuations = 0;
+    for (const unsigned char* at = first; at < last; ++at)
+        continuations += isContinuationByte(*at) ? 1 : 0;
+    return static_cast<std::size_t>(last - first) - continuations;
+}
+
+// The next line break at or after `at`, or `end`.
+const unsigned char* nextBreak(const unsigned char* at, const unsigned char* end)
+{
+    const void* found = at < end ? std::memchr(at, '\n', static_cast<std::size_t>(end - at)) : nullptr;
+    return found ? static_cast<const unsigned char*>(found) : end;
+}
+
 }
 
 TextLines::TextLines(std::string_view text) : m_text(text)
 {
-    const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    std::size_t lines = 1;
+    for (const unsigned char* at = nextBreak(begin, end); at < end; at = nextBreak(at + 1, end))
+        ++lines;
     m_lineStartCharacters.reserve(lines);
     m_lineStartBytes.reserve(lines);
     m_lineStartCharacters.push_back(0);
     m_lineStartBytes.push_back(0);
     std::size_t characters = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isContinuationByte(bytes[i]))
-            ++characters;
-        if (bytes[i] == '\n') {
-            m_lineStartCharacters.push_back(static_cast<std::uint32_t>(characters));
-            m_lineStartBytes.push_back(static_cast<std::uint32_t>(i + 1));
+    for (const unsigned char* lineStart = begin;;) {
+        const unsigned char* lineBreak = nextBreak(lineStart, end);
+        if (lineBreak == end) {
+            characters += charactersIn(lineStart, end);
+            break;
         }
+        characters += charactersIn(lineStart, lineBreak + 1);
+        lineStart = lineBreak + 1;
+        m_lineStartCharacters.push_back(static_cast<std::uint32_t>(characters));
+        m_lineStartBytes.push_back(static_cast<std::uint32_t>(lineStart - begin));
     }
     m_characters = characters;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace Yaml {
 
@@ -76,7 +77,8 @@ bool isBlank(char c)
 // Builds nodes from libyaml's events with an explicit stack (never recursion).
 class Composer {
 public:
-    explicit Composer(std::string_view text) : m_text(withoutByteOrderMark(text)), m_lines(m_text) { }
+    Composer(std::string_view text, ListTaker* taker)
+        : m_text(withoutByteOrderMark(text)), m_lines(m_text), m_taker(taker) { }
 
     Document run();
 
@@ -90,7 +92,20 @@ private:
         const Node* pendingKey = nullptr;
         std::unique_ptr<std::unordered_set<std::string_view>> keys;  // made only once a mapping grows large
         int lastLine = 0;
+        bool taken = false;  // the list whose elements go to the taker
     };
+
+    // Where the pools stood when the taken list's current element began, and how many anchors
+    // had been set: an element that sets none can be given back whole once it has been taken.
+    struct ElementStart {
+        Pool<Node>::Mark nodes;
+        Pool<char>::Mark texts;
+        Pool<const Node*>::Mark elements;
+        Pool<Pair>::Mark pairs;
+        std::size_t anchorsSet = 0;
+    };
+    ElementStart elementStart() const;
+    void giveBack(const ElementStart& start);
 
     [[noreturn]] void failParser(yaml_parser_t& parser) const;
     [[noreturn]] void failAt(std::size_t characterIndex, std::string_view problem) const;
@@ -112,8 +127,27 @@ private:
     std::vector<const Node*> m_openElements;
     std::vector<Pair> m_openPairs;
     std::unordered_map<std::string, const Node*> m_anchors;
+    std::size_t m_anchorsSet = 0;
     bool m_haveRoot = false;
+    ListTaker* m_taker = nullptr;
+    bool m_takeNext = false;  // the taker asked for the value about to start
+    bool m_tookList = false;
+    ElementStart m_elementStart;
 };
+
+Composer::ElementStart Composer::elementStart() const
+{
+    return {m_document.m_nodes.mark(), m_document.m_texts.mark(), m_document.m_elements.mark(),
+            m_document.m_pairs.mark(), m_anchorsSet};
+}
+
+void Composer::giveBack(const ElementStart& start)
+{
+    m_document.m_nodes.rewind(start.nodes);
+    m_document.m_texts.rewind(start.texts);
+    m_document.m_elements.rewind(start.elements);
+    m_document.m_pairs.rewind(start.pairs);
+}
 
 void Composer::failParser(yaml_parser_t& parser) const
 {
@@ -190,8 +224,10 @@ int Composer::blockScalarLastLine(const yaml_event_t& event, Chomping chomping) 
 
 void Composer::remember(const char* anchor, const Node* node)
 {
-    if (anchor)
+    if (anchor) {
         m_anchors[anchor] = node;
+        ++m_anchorsSet;
+    }
 }
 
 void Composer::attach(const Node* node, int occurrenceLastLine)
@@ -203,12 +239,21 @@ void Composer::attach(const Node* node, int occurrenceLastLine)
     }
     Frame& parent = m_stack.back();
     parent.lastLine = std::max(parent.lastLine, occurrenceLastLine);
+    if (parent.taken) {
+        m_taker->take(node);
+        if (m_anchorsSet == m_elementStart.anchorsSet)
+            giveBack(m_elementStart);
+        m_elementStart = elementStart();
+        return;
+    }
     if (parent.node->kind == Kind::sequence) {
         m_openElements.push_back(node);
         return;
     }
     if (!parent.pendingKey) {
         parent.pendingKey = node;
+        if (m_taker && m_stack.size() == 1 && node->kind == Kind::scalar)
+            m_takeNext = m_taker->takes(node->text());
         return;
     }
     const Node* key = parent.pendingKey;
@@ -239,6 +284,7 @@ void Composer::attach(const Node* node, int occurrenceLastLine)
 void Composer::scalar(const yaml_event_t& event)
 {
     const auto& data = event.data.scalar;
+    m_takeNext = false;
     Node& node = make(Kind::scalar, event.start_mark);
     if (data.length > 0) {
         char* text = m_document.m_texts.take(data.length);
@@ -281,6 +327,7 @@ void Composer::scalar(const yaml_event_t& event)
 void Composer::alias(const yaml_event_t& event)
 {
     const char* name = reinterpret_cast<const char*>(event.data.alias.anchor);
+    m_takeNext = false;
     const auto found = m_anchors.find(name);
     if (found == m_anchors.end())
         failAt(event.start_mark.index, "found undefined alias \"" + shown(name) + "\"");
@@ -311,7 +358,12 @@ void Composer::startCollection(Kind kind, const yaml_event_t& event, const char*
     if (anchor)
         frame.anchor = anchor;
     frame.lastLine = node.line;
+    // An anchored list could be named again by an alias, whole: it is never taken.
+    frame.taken = std::exchange(m_takeNext, false) && kind == Kind::sequence && !anchor && !m_tookList;
+    m_tookList = m_tookList || frame.taken;
     m_stack.push_back(std::move(frame));
+    if (m_stack.back().taken)
+        m_elementStart = elementStart();
 }
 
 void Composer::endCollection(const yaml_event_t& event)
@@ -333,8 +385,10 @@ void Composer::endCollection(const yaml_event_t& event)
     node.lastLine = frame.lastLine;
     if (node.style == CollectionStyle::flow)
         node.lastLine = std::max(node.lastLine, lineBefore(event.end_mark, event.start_mark));
-    if (!frame.anchor.empty())
+    if (!frame.anchor.empty()) {
         m_anchors[frame.anchor] = &node;
+        ++m_anchorsSet;
+    }
     attach(&node, node.lastLine);
 }
 
@@ -388,13 +442,13 @@ Document Composer::run()
     }
 }
 
-Document compose(std::string_view text)
+Document compose(std::string_view text, ListTaker* taker)
 {
     // Line starts, and a node's text or children, are counted in 32 bits: none can outgrow the
     // text itself, so a text of at most 4 GiB keeps every count in range.
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         throw Error(positioned({1, 1}, "memory", "the text is too large to read"));
-    return Composer(text).run();
+    return Composer(text, taker).run();
 }
 
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "playlists/yaml/ListTaker.h"
 #include "playlists/yaml/YamlNode.h"
+
+#include <algorithm>
 
 #include <memory>
 #include <stdexcept>
@@ -24,6 +27,8 @@
 //   (kind: reader, scanner, parser or composer; reader errors too get a line and column,
 //   worked out from their byte offset). Further lines may add context. The repeated-key error
 //   names no position: its first line begins with "duplicate key".
+// - With a ListTaker, the elements of the one root list it takes are handed to it as they are
+//   composed and left out of the document (see ListTaker.h).
 namespace Yaml {
 
 class Error : public std::runtime_error {
@@ -40,14 +45,25 @@ inline constexpr int maximumDepth = 256;
 template <typename T>
 class Pool {
 public:
+    // What has been taken so far; see rewind.
+    struct Mark {
+        std::size_t chunks = 0;
+        T* free = nullptr;
+        std::size_t left = 0;
+    };
+
     T* take(std::size_t count)
     {
         if (count > m_left) {
-            const std::size_t size = count > chunk ? count : chunk;
-            // Left as made, not zeroed: every slot is written before it is read.
-            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(size));
-            m_free = m_chunks.back().get();
-            m_left = size;
+            if (count <= chunk && !m_spare.empty()) {
+                m_chunks.push_back(std::move(m_spare.back()));
+                m_spare.pop_back();
+            } else {
+                // Left as made, not zeroed: every slot is written before it is read.
+                m_chunks.push_back({std::make_unique_for_overwrite<T[]>(std::max(count, chunk)), std::max(count, chunk)});
+            }
+            m_free = m_chunks.back().data.get();
+            m_left = m_chunks.back().size;
         }
         T* first = m_free;
         m_free += count;
@@ -55,9 +71,29 @@ public:
         return first;
     }
 
+    Mark mark() const { return {m_chunks.size(), m_free, m_left}; }
+
+    // Gives back everything taken since `mark`. Its chunks stay at hand for what is taken next,
+    // so memory given back and taken again costs neither an allocation nor a fresh page.
+    void rewind(const Mark& mark)
+    {
+        while (m_chunks.size() > mark.chunks) {
+            if (m_chunks.back().size == chunk)
+                m_spare.push_back(std::move(m_chunks.back()));
+            m_chunks.pop_back();
+        }
+        m_free = mark.free;
+        m_left = mark.left;
+    }
+
 private:
+    struct Chunk {
+        std::unique_ptr<T[]> data;
+        std::size_t size = 0;
+    };
     static constexpr std::size_t chunk = 16384 / sizeof(T) > 64 ? 16384 / sizeof(T) : 64;
-    std::vector<std::unique_ptr<T[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
+    std::vector<Chunk> m_spare;
     T* m_free = nullptr;
     std::size_t m_left = 0;
 };
@@ -82,7 +118,8 @@ private:
     const Node* m_root = nullptr;
 };
 
-// Composes the one document of `text`. Throws Yaml::Error.
-Document compose(std::string_view text);
+// Composes the one document of `text`. Throws Yaml::Error. With a `taker`, the elements of the
+// root list it takes are handed to it as they are composed and are not kept (see ListTaker).
+Document compose(std::string_view text, ListTaker* taker = nullptr);
 
 }
