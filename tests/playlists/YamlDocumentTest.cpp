@@ -262,10 +262,11 @@ TEST(YamlDocument, TakenListElementsAreHandedOverAndNotKept)
     std::string text = "title: x\nnested: {sections: [a]}\nsections:\n";
     for (int i = 0; i < 1000; ++i)
         text += "  - {title: t" + std::to_string(i) + ", tracks: [a, b]}\n";
-    text += "after: [1]\n";
+    // Empty scalars after it write no text of their own: they must not show an element's.
+    text += "after: [1]\nempty:\nfolded: >-\n";
     NotingTaker taker("sections");
     const Yaml::Document document = Yaml::compose(text, &taker);
-    EXPECT_EQ(taker.asked, (std::vector<std::string>{"title", "nested", "sections", "after"}));
+    EXPECT_EQ(taker.asked, (std::vector<std::string>{"title", "nested", "sections", "after", "empty", "folded"}));
     ASSERT_EQ(taker.texts.size(), 1000u);
     EXPECT_EQ(taker.texts[0], "t0");
     EXPECT_EQ(taker.texts[999], "t999");
@@ -275,6 +276,10 @@ TEST(YamlDocument, TakenListElementsAreHandedOverAndNotKept)
     EXPECT_TRUE(at(document.root(), "sections")->elements().empty());
     EXPECT_EQ(at(document.root(), "after/0")->text(), "1");
     EXPECT_EQ(at(document.root(), "nested/sections/0")->text(), "a");
+    EXPECT_EQ(at(document.root(), "empty")->text(), "");
+    EXPECT_EQ(at(document.root(), "empty")->chomping, Yaml::Chomping::clip);
+    EXPECT_EQ(at(document.root(), "folded")->text(), "");
+    EXPECT_EQ(at(document.root(), "folded")->chomping, Yaml::Chomping::strip);
 
     // An anchor set in a taken element stays valid for the aliases that follow.
     NotingTaker anchored("sections");

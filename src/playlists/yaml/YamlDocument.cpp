@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -186,7 +187,9 @@ void Composer::failAt(std::size_t characterIndex, std::string_view problem) cons
 
 Node& Composer::make(Kind kind, const yaml_mark_t& start)
 {
-    Node& node = *m_document.m_nodes.take(1);
+    // Every field starts at its default: a slot may hold an earlier node given back, and an
+    // empty scalar, for one, never writes its text.
+    Node& node = *::new (m_document.m_nodes.take(1)) Node();
     node.kind = kind;
     const Position at = m_lines.atCharacter(start.index);
     node.line = at.line;

@@ -59,7 +59,7 @@ public:
                 m_chunks.push_back(std::move(m_spare.back()));
                 m_spare.pop_back();
             } else {
-                // Left as made, not zeroed: every slot is written before it is read.
+                // Left as made, not zeroed: whoever takes a slot writes it whole before reading it.
                 m_chunks.push_back({std::make_unique_for_overwrite<T[]>(std::max(count, chunk)), std::max(count, chunk)});
             }
             m_free = m_chunks.back().data.get();
