@@ -157,12 +157,17 @@ bool hasKey(const Yaml::Node* mapping, NameList names)
     if (!mapping || mapping->kind != Yaml::Kind::mapping)
         return false;
     for (const Yaml::Pair& pair : mapping->pairs()) {
-        if (pair.key->kind != Yaml::Kind::scalar)
-            continue;
-        for (std::string_view name : names) {
-            if (equalIgnoringCase(pair.key->text(), name))
-                return true;
-        }
+        if (pair.key->kind == Yaml::Kind::scalar && isNamed(pair.key->text(), names))
+            return true;
+    }
+    return false;
+}
+
+bool isNamed(std::string_view key, NameList names)
+{
+    for (std::string_view name : names) {
+        if (equalIgnoringCase(key, name))
+            return true;
     }
     return false;
 }

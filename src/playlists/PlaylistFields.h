@@ -77,6 +77,9 @@ private:
 // building its Fields.
 bool hasKey(const Yaml::Node* mapping, NameList names);
 
+// Whether a key's text is one of these names, as fields match keys: ASCII letters in any case.
+bool isNamed(std::string_view key, NameList names);
+
 // White space and line breaks (Unicode's, not only ASCII's) removed from both ends.
 std::string trimmed(std::string_view text);
 

@@ -6,19 +6,6 @@
 
 namespace PlaylistReader {
 
-namespace {
-
-bool named(std::string_view key, NameList names)
-{
-    for (const std::string_view name : names) {
-        if (lowerCased(key) == name)
-            return true;
-    }
-    return false;
-}
-
-}
-
 SectionTaker::SectionTaker(std::string folder, std::size_t textBound, const std::function<void(const Track&)>& visit)
     : m_builder(std::move(folder)), m_bound(textBound), m_visiting(static_cast<bool>(visit))
 {
@@ -29,13 +16,13 @@ SectionTaker::SectionTaker(std::string folder, std::size_t textBound, const std:
 
 bool SectionTaker::takes(std::string_view rootKey)
 {
-    if (m_decided || rootKey.size() > 16)
+    if (m_decided)
         return false;
-    if (m_visiting && named(rootKey, Names::tracks)) {
+    if (m_visiting && isNamed(rootKey, Names::tracks)) {
         m_decided = true;
         return false;
     }
-    if (!named(rootKey, std::span(Names::sections).first(1)))
+    if (!isNamed(rootKey, NameList(Names::sections).first(1)))
         return false;
     m_decided = true;
     return true;
