@@ -8,8 +8,8 @@
 #include <vector>
 
 // The paths of a playlist's missing files, as --check meets them, told back in play order. A
-// folder's text is kept once for the paths in a row that share it, so a long playlist whose
-// recordings are all missing holds little more than their names, and nothing held moves as the
+// folder's text is kept once for the nearby paths that share it, so a long playlist whose
+// recordings are all missing holds little more than their names; nothing held moves as the
 // list grows.
 class MissingFiles {
 public:
@@ -32,7 +32,7 @@ private:
         std::uint32_t ownTrack : 1;
     };
 
-    std::vector<std::string> m_folders;
+    std::deque<std::string> m_folders;
     std::deque<std::string> m_names;  // blocks that are never reallocated once full
     std::deque<Entry> m_entries;
 };

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
+
+constexpr std::size_t heldFolders = 4;
 
 std::optional<struct stat> statWhole(const std::string& path)
 {
@@ -20,27 +23,38 @@ std::optional<struct stat> statWhole(const std::string& path)
 
 ExistenceProbe::~ExistenceProbe()
 {
-    release();
+    for (const Held& held : m_held) {
+        if (held.descriptor >= 0)
+            ::close(held.descriptor);
+    }
 }
 
-void ExistenceProbe::release()
+const ExistenceProbe::Held* ExistenceProbe::hold(std::string_view folder)
 {
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-    m_descriptor = -1;
-    m_holding = false;
-}
-
-void ExistenceProbe::hold(std::string_view folder)
-{
-    if (m_holding && folder == m_folder)
-        return;
-    release();
-    m_folder = std::string(folder);
-    m_descriptor = ::open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ++m_uses;
+    for (Held& held : m_held) {
+        if (held.folder == folder) {
+            held.lastUse = m_uses;
+            return &held;
+        }
+    }
+    const std::string name(folder);
+    const int descriptor = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // Only a folder that is surely not there answers for what would be in it; any other failure
     // (too many open files, ...) leaves each path to a stat of its own.
-    m_holding = m_descriptor >= 0 || errno == ENOENT || errno == ENOTDIR;
+    if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR)
+        return nullptr;
+    Held* slot = nullptr;
+    if (m_held.size() < heldFolders) {
+        slot = &m_held.emplace_back();
+    } else {
+        slot = &*std::min_element(m_held.begin(), m_held.end(),
+                                  [](const Held& a, const Held& b) { return a.lastUse < b.lastUse; });
+        if (slot->descriptor >= 0)
+            ::close(slot->descriptor);
+    }
+    *slot = {name, descriptor, m_uses};
+    return slot;
 }
 
 bool ExistenceProbe::exists(const std::string& path)
@@ -58,14 +72,14 @@ std::optional<struct stat> ExistenceProbe::attributes(const std::string& path)
     const std::string_view name = std::string_view(path).substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         return statWhole(path);
-    hold(slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash));
-    if (!m_holding)
+    const Held* held = hold(slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash));
+    if (!held)
         return statWhole(path);
-    if (m_descriptor < 0)
+    if (held->descriptor < 0)
         return std::nullopt;
     struct stat attributes;
     // The name runs to the end of the path's text, so it ends with the path's own NUL.
-    if (::fstatat(m_descriptor, name.data(), &attributes, 0) != 0)
+    if (::fstatat(held->descriptor, name.data(), &attributes, 0) != 0)
         return std::nullopt;
     return attributes;
 }

@@ -199,7 +199,9 @@ Playlist built(const Yaml::Document& document, std::size_t textSize, const std::
     if (taken.tookAny()) {
         taken.settle(builder.spent(), root->line);
         playlist.warnings = builder.takeWarnings();
-        for (Playlist::Section& section : taken.takeSections())
+        std::deque<Playlist::Section> sections = taken.takeSections();
+        playlist.sections.reserve(playlist.sections.size() + sections.size());
+        for (Playlist::Section& section : sections)
             playlist.sections.push_back(std::move(section));
         for (std::string& warning : taken.takeWarnings())
             playlist.warnings.push_back(std::move(warning));

@@ -5,6 +5,7 @@
 #include "playlists/PlaylistReaderFailure.h"
 #include "playlists/yaml/ListTaker.h"
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ public:
     // own fields and tracks spent of the bound (`spentBefore`); `boundLine` is where the
     // too-large failure points. Otherwise hands over the sections and their warnings.
     void settle(std::size_t spentBefore, int boundLine);
-    std::vector<Playlist::Section> takeSections() { return std::move(m_sections); }
+    std::deque<Playlist::Section> takeSections() { return std::move(m_sections); }
     std::vector<std::string> takeWarnings() { return m_builder.takeWarnings(); }
 
 private:
@@ -57,8 +58,9 @@ private:
     bool m_decided = false;
     std::size_t m_index = 0;
     long m_entries = 0;
-    std::vector<Outcome> m_outcomes;
-    std::vector<Playlist::Section> m_sections;
+    std::deque<Outcome> m_outcomes;
+    // Never moved as it grows: a long playlist has thousands of sections.
+    std::deque<Playlist::Section> m_sections;
 };
 
 }

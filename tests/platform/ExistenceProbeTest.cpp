@@ -77,12 +77,13 @@ TEST(ExistenceProbe, AnswersAsStatDoesForEveryPathInARow)
             EXPECT_EQ(read->st_mtim.tv_nsec, whole.st_mtim.tv_nsec);
         }
     }
-    // A folder that appears after the probe found it missing is seen once another folder came
-    // between: the probe holds one folder only, and asks again when it comes back to it.
+    // A folder that appears after the probe found it missing is seen once the probe let go of
+    // it: it holds the last four folders it used, and asks again when it comes back to another.
     EXPECT_FALSE(probe.exists(f + "/later/one.ogg"));
     fs::create_directory(f + "/later");
     std::ofstream(f + "/later/one.ogg") << "x";
-    EXPECT_TRUE(probe.exists(f + "/audio/here.ogg"));
+    for (const std::string& other : {f + "/audio/here.ogg", f + "/audio/inner/deep.ogg", f + "/linked/here.ogg", f + "/audio"})
+        EXPECT_TRUE(probe.exists(other));
     EXPECT_TRUE(probe.exists(f + "/later/one.ogg"));
     fs::remove_all(f);
 }
