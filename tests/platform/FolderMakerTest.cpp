@@ -60,8 +60,9 @@ TEST_F(FolderMakerTest, SaysWhatStandsInTheWay)
     EXPECT_EQ(FolderMaker::makePrivate(folder + "/file"), ENOTDIR);
     EXPECT_EQ(FolderMaker::makePrivate(folder + "/file/below"), ENOTDIR);
     ::chmod(folder.c_str(), 0500);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(FolderMaker::makePrivate(folder + "/new"), EACCES);
+    }
     ::chmod(folder.c_str(), 0700);
 }
 
@@ -89,8 +90,9 @@ TEST_F(FolderMakerTest, TakesOnlyARealFolderOfTheUsersOwnForTheSocket)
         c.plant(path);
         EXPECT_EQ(FolderMaker::makeOwn(path), c.expected);
         EXPECT_EQ(FolderMaker::makeOwn(path + "/"), c.expected);
-        if (c.expected == 0)
+        if (c.expected == 0) {
             EXPECT_EQ(mode(path), 0700u);
+        }
     }
     // Another user's folder, as one made first by someone else in /tmp would be.
     if (::geteuid() == 0) {

@@ -296,8 +296,9 @@ TEST_F(TextFileTest, AWriterKilledInTheMiddleLeavesNothingBehind)
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
         EXPECT_EQ(names(), replacing ? std::set<std::string>{"list.yaml"} : std::set<std::string>{});
-        if (replacing)
+        if (replacing) {
             EXPECT_EQ(contents(at("list.yaml")), "old\n");
+        }
     }
 }
 
