@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,9 +108,13 @@ int main(int argc, char** argv)
     char folder[] = "/tmp/dorvale-check-bench-XXXXXX";
     if (!::mkdtemp(folder))
         return 1;
+    // The playlists name their files relative to themselves, some through "..": kept one folder
+    // down, every file they name is inside this benchmark's own folder, and all are missing.
+    const std::string lists = std::string(folder) + "/lists";
+    ::mkdir(lists.c_str(), 0700);
     std::printf("whole-process --check beside libyaml's event scan, median of %d runs each\n", rounds);
     for (const int tracks : {10000, 100000}) {
-        const std::string playlist = std::string(folder) + "/tracks-" + std::to_string(tracks) + ".yaml";
+        const std::string playlist = lists + "/tracks-" + std::to_string(tracks) + ".yaml";
         std::size_t bytes = 0;
         {
             const std::string text = generatedPlaylist(tracks, tracks < PlaylistReader::maximumTracks);
@@ -136,6 +141,7 @@ int main(int argc, char** argv)
     std::printf("(a program that does nothing peaks at %.1f MB here: what every peak above counts of the\n"
                 " pages this benchmark holds when it forks)\n",
                 run({"/bin/true"}).peakMegabytes);
+    ::rmdir(lists.c_str());
     ::rmdir(folder);
     return 0;
 }
