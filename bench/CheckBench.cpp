@@ -12,6 +12,7 @@
 #include "playlists/PlaylistReader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -40,6 +41,11 @@ double milliseconds(const timeval& time)
     return time.tv_sec * 1e3 + time.tv_usec / 1e3;
 }
 
+// Every program runs on the core this benchmark started on: on a shared machine some cores run at
+// half the speed of others for minutes at a time, and two programs measured on different cores
+// would compare the cores, not the programs.
+int benchCore = -1;
+
 // Started with fork and exec, not posix_spawn: a child that shares this process's memory until
 // its exec (as posix_spawn's does) counts this process's own peak in its peak.
 Run run(const std::vector<std::string>& command)
@@ -52,6 +58,12 @@ Run run(const std::vector<std::string>& command)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
+        if (benchCore >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(benchCore, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, 1);
         ::execv(argv[0], argv.data());
@@ -112,7 +124,9 @@ int main(int argc, char** argv)
     // down, every file they name is inside this benchmark's own folder, and all are missing.
     const std::string lists = std::string(folder) + "/lists";
     ::mkdir(lists.c_str(), 0700);
-    std::printf("whole-process --check beside libyaml's event scan, median of %d runs each\n", rounds);
+    benchCore = ::sched_getcpu();
+    std::printf("whole-process --check beside libyaml's event scan, median of %d runs each, all on core %d\n", rounds,
+                benchCore);
     for (const int tracks : {10000, 100000}) {
         const std::string playlist = lists + "/tracks-" + std::to_string(tracks) + ".yaml";
         std::size_t bytes = 0;

@@ -38,10 +38,15 @@ TextLines::TextLines(std::string_view text) : m_text(text)
     std::size_t lines = 1;
     for (const unsigned char* at = nextBreak(begin, end); at < end; at = nextBreak(at + 1, end))
         ++lines;
+    // In a text of single-byte characters (most playlists) a character's index is its byte
+    // offset: one array then serves both.
+    const bool singleBytes = charactersIn(begin, end) == text.size();
     m_lineStartCharacters.reserve(lines);
-    m_lineStartBytes.reserve(lines);
     m_lineStartCharacters.push_back(0);
-    m_lineStartBytes.push_back(0);
+    if (!singleBytes) {
+        m_lineStartBytes.reserve(lines);
+        m_lineStartBytes.push_back(0);
+    }
     std::size_t characters = 0;
     for (const unsigned char* lineStart = begin;;) {
         const unsigned char* lineBreak = nextBreak(lineStart, end);
@@ -49,10 +54,11 @@ TextLines::TextLines(std::string_view text) : m_text(text)
             characters += charactersIn(lineStart, end);
             break;
         }
-        characters += charactersIn(lineStart, lineBreak + 1);
+        characters += singleBytes ? static_cast<std::size_t>(lineBreak + 1 - lineStart) : charactersIn(lineStart, lineBreak + 1);
         lineStart = lineBreak + 1;
         m_lineStartCharacters.push_back(static_cast<std::uint32_t>(characters));
-        m_lineStartBytes.push_back(static_cast<std::uint32_t>(lineStart - begin));
+        if (!singleBytes)
+            m_lineStartBytes.push_back(static_cast<std::uint32_t>(lineStart - begin));
     }
     m_characters = characters;
 }
@@ -86,10 +92,11 @@ Position TextLines::atCharacter(std::size_t characterIndex) const
 Position TextLines::atByte(std::size_t byteOffset) const
 {
     byteOffset = std::min(byteOffset, m_text.size());
-    const auto after = std::upper_bound(m_lineStartBytes.begin(), m_lineStartBytes.end(), byteOffset);
-    const auto index = static_cast<std::size_t>(after - m_lineStartBytes.begin()) - 1;
+    const std::vector<std::uint32_t>& starts = lineStartBytes();
+    const auto after = std::upper_bound(starts.begin(), starts.end(), byteOffset);
+    const auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
     int column = 1;
-    for (std::size_t i = m_lineStartBytes[index]; i < byteOffset; ++i) {
+    for (std::size_t i = starts[index]; i < byteOffset; ++i) {
         if (!isContinuationByte(static_cast<unsigned char>(m_text[i])))
             ++column;
     }
@@ -100,9 +107,11 @@ std::size_t TextLines::byteOfCharacter(std::size_t characterIndex) const
 {
     if (characterIndex >= m_characters)
         return m_text.size();
+    if (m_lineStartBytes.empty())
+        return characterIndex;
     const auto index = static_cast<std::size_t>(lineIndexOfCharacter(characterIndex));
     std::size_t remaining = characterIndex - m_lineStartCharacters[index];
-    std::size_t byte = m_lineStartBytes[index];
+    std::size_t byte = lineStartBytes()[index];
     // Step over `remaining` characters: each starts at a byte that is not a continuation byte.
     while (byte < m_text.size()) {
         if (!isContinuationByte(static_cast<unsigned char>(m_text[byte]))) {

@@ -32,10 +32,15 @@ public:
 
 private:
     int lineIndexOfCharacter(std::size_t characterIndex) const;
+    const std::vector<std::uint32_t>& lineStartBytes() const
+    {
+        return m_lineStartBytes.empty() ? m_lineStartCharacters : m_lineStartBytes;
+    }
 
     std::string_view m_text;
     // Where each line starts, as a character index and as a byte offset: 32 bits each, set aside
-    // at their exact size, as a long playlist has hundreds of thousands of lines.
+    // at their exact size, as a long playlist has hundreds of thousands of lines. The byte
+    // offsets are left empty when every character is one byte: they equal the indexes.
     std::vector<std::uint32_t> m_lineStartCharacters;
     std::vector<std::uint32_t> m_lineStartBytes;
     std::size_t m_characters = 0;
