@@ -1,5 +1,8 @@
 #include "playlists/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Utf8 {
 
 bool isValid(std::string_view text)
@@ -8,6 +11,16 @@ bool isValid(std::string_view text)
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
+        // Most of a playlist is ASCII: eight bytes at a time while none has its high bit set.
+        while (i + 8 <= size) {
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes + i, 8);
+            if (eight & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i == size)
+            break;
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             ++i;
