@@ -157,7 +157,7 @@ Playlist addTo(const std::string& file, const Json& arguments, const std::string
     if (old.error == ENOENT)
         old.bytes.clear();
     else if (old.error == EFBIG)
-        throw PlaylistReader::Failure{"This playlist is too large to read.", std::nullopt};
+        throw PlaylistReader::tooLarge();
     else if (old.error != 0 || !Utf8::isValid(old.bytes))
         throw PlaylistReader::Failure{"The file could not be read: " + file, std::nullopt};
 

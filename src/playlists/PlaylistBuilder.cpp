@@ -52,10 +52,7 @@ void Builder::spend(std::size_t bytes)
 {
     if (bytes > m_textLeft) {
         m_overspent = true;
-        Failure failure{"This playlist is too large to read.", std::nullopt};
-        if (m_limitLine > 0)
-            failure.line = m_limitLine;
-        throw failure;
+        throw tooLarge(m_limitLine);
     }
     m_textLeft -= bytes;
     m_spent += bytes;

@@ -20,4 +20,10 @@ struct Failure {
     friend bool operator==(const Failure&, const Failure&) = default;
 };
 
+// A playlist that would copy more text than a reading allows, on `line` when it is over 0.
+inline Failure tooLarge(int line = 0)
+{
+    return {"This playlist is too large to read.", line > 0 ? std::optional<int>(line) : std::nullopt};
+}
+
 }

@@ -48,14 +48,12 @@ void SectionTaker::take(const Yaml::Node* element)
 
 void SectionTaker::settle(std::size_t spentBefore, int boundLine)
 {
-    const Failure tooLarge{"This playlist is too large to read.",
-                           boundLine > 0 ? std::optional<int>(boundLine) : std::nullopt};
     std::size_t spent = spentBefore;
     for (const Outcome& outcome : m_outcomes) {
         // The bound is passed inside this section when what it spent no longer fits: before its
         // failure, if it has one, since every spending comes before that failure.
         if (outcome.overspent || outcome.spent > m_bound || spent > m_bound - outcome.spent)
-            throw tooLarge;
+            throw tooLarge(boundLine);
         if (outcome.failure)
             throw *outcome.failure;
         spent += outcome.spent;
