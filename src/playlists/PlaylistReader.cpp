@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <unordered_map>
+#include <deque>
 
 namespace PlaylistReader {
 
