@@ -742,6 +742,8 @@ TEST_F(PlayerRules, aBurstOfMeasuredLengthsIsToldTogetherAndAnUnchangedOneNotAtA
         tracks.push_back(file("t" + std::to_string(i) + ".wav"));
     p.measure(tracks);
     ASSERT_TRUE(waitUntil([&] { return p.lengths().size() == tracks.size() && told > 0; }));
+    // The last results may still wait for their notice: let it come before counting.
+    letPass(0.3);
     // A page re-reads every row on each notice: two hundred results are a handful of notices.
     EXPECT_LE(told, 10);
 
