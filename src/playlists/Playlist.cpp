@@ -10,13 +10,6 @@ const std::string& Playlist::Item::id() const
 std::vector<Track> Playlist::tracks() const
 {
     std::vector<Track> all;
-    for (const Section& section : sections) {
-        for (const Item& item : section.items) {
-            if (const Track* track = item.single())
-                all.push_back(*track);
-            else
-                all.insert(all.end(), item.album()->tracks.begin(), item.album()->tracks.end());
-        }
-    }
+    forEachTrack([&all](const Track& track) { all.push_back(track); });
     return all;
 }

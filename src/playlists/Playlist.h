@@ -75,6 +75,19 @@ struct Playlist {
 
     // Every track in play order.
     std::vector<Track> tracks() const;
+    // Calls `each` with every track in play order, as `tracks()` lists them, copying none.
+    template <class Each>
+    void forEachTrack(Each&& each) const
+    {
+        for (const Section& section : sections)
+            for (const Item& item : section.items) {
+                if (const Track* track = item.single())
+                    each(*track);
+                else
+                    for (const Track& track : item.album()->tracks)
+                        each(track);
+            }
+    }
 
     friend bool operator==(const Playlist&, const Playlist&) = default;
 };

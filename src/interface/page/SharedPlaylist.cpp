@@ -7,12 +7,5 @@ std::shared_ptr<const SharedPlaylist> SharedPlaylist::of(Playlist playlist)
 
 SharedPlaylist::SharedPlaylist(Playlist playlist) : m_playlist(std::move(playlist))
 {
-    for (const Playlist::Section& section : m_playlist.sections)
-        for (const Playlist::Item& item : section.items) {
-            if (const Track* track = item.single())
-                m_tracks.push_back(track);
-            else
-                for (const Track& track : item.album()->tracks)
-                    m_tracks.push_back(&track);
-        }
+    m_playlist.forEachTrack([this](const Track& track) { m_tracks.push_back(&track); });
 }
