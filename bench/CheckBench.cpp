@@ -12,8 +12,8 @@
 #include "playlists/PlaylistReader.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

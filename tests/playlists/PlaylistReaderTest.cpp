@@ -41,6 +41,15 @@ std::string shape(const Playlist& playlist)
     return text;
 }
 
+// `count` copies of `item`, `separator` between them: the long flow lists these cases need.
+std::string copies(const std::string& item, int count, const std::string& separator = ",")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? separator : "") + item;
+    return text;
+}
+
 PlaylistReader::Failure failureOf(const std::string& text)
 {
     try {
@@ -281,12 +290,7 @@ TEST(PlaylistReader, TrackLimitCountsAliasRepeats)
 TEST(PlaylistReader, NestedAliasesAreRefusedCheaply)
 {
     // About 9 KB that stand for 500 sections of 500 albums of 500 tracks each.
-    const auto references = [](const std::string& name) {
-        std::string list = "[";
-        for (int i = 0; i < 500; ++i)
-            list += (i ? ",*" : "*") + name;
-        return list + "]";
-    };
+    const auto references = [](const std::string& name) { return "[" + copies("*" + name, 500) + "]"; };
     const std::string text = "t: &t [x]\nl: &l " + references("t") + "\nalbum: &a {tracks: *l}\nm: &m " +
                              references("a") + "\ns: &s {tracks: *m}\nsections: " + references("s") + "\n";
     EXPECT_LT(text.size(), 12u * 1024);
@@ -296,10 +300,7 @@ TEST(PlaylistReader, NestedAliasesAreRefusedCheaply)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 
     // Empty albums repeated cost memory too.
-    std::string albums = "e: &e [";
-    for (int i = 0; i < 1000; ++i)
-        albums += std::string(i ? "," : "") + "{tracks: ~}";
-    albums += "]\nsections:\n";
+    std::string albums = "e: &e [" + copies("{tracks: ~}", 1000) + "]\nsections:\n";
     for (int i = 0; i < 1000; ++i)
         albums += "  - {tracks: *e}\n";
     EXPECT_EQ(failureOf(albums).message, "A playlist holds at most 100000 tracks.");
@@ -308,13 +309,8 @@ TEST(PlaylistReader, NestedAliasesAreRefusedCheaply)
 TEST(PlaylistReader, AliasedLongTextsAreRefused)
 {
     // One 8 KB title named by 90000 tracks would copy 720 MB of text.
-    std::string text = "t: &t " + std::string(8000, 'x') + "\nm: &m {file: a.m4a, title: *t}\nl: &l [";
-    for (int i = 0; i < 300; ++i)
-        text += i ? ",*m" : "*m";
-    text += "]\ns: &s {tracks: *l}\nsections: [";
-    for (int i = 0; i < 300; ++i)
-        text += i ? ",*s" : "*s";
-    text += "]\n";
+    const std::string text = "t: &t " + std::string(8000, 'x') + "\nm: &m {file: a.m4a, title: *t}\nl: &l [" +
+                             copies("*m", 300) + "]\ns: &s {tracks: *l}\nsections: [" + copies("*s", 300) + "]\n";
     EXPECT_LT(text.size(), 12u * 1024);
     const auto failure = failureOf(text);
     EXPECT_EQ(failure.message, "This playlist is too large to read.");
@@ -513,13 +509,8 @@ std::string heavyTracks(int count)
 TEST(PlaylistReader, SectionsBuiltWhileComposingAgreeWithTheWholeText)
 {
     const std::string longTitle(PlaylistReader::maximumText, 'x');
-    std::string tooMany = "a: &a {tracks: [";
-    for (int i = 0; i < 1000; ++i)
-        tooMany += i ? ", x.m4a" : "x.m4a";
-    tooMany += "]}\nsections:\n  - plain\n  - tracks: [";
-    for (int i = 0; i < 101; ++i)
-        tooMany += i ? ", *a" : "*a";
-    tooMany += "]\n";
+    const std::string tooMany = "a: &a {tracks: [" + copies("x.m4a", 1000, ", ") +
+                                "]}\nsections:\n  - plain\n  - tracks: [" + copies("*a", 101, ", ") + "]\n";
     // The playlist's own album spends more than half the text bound; the section then passes it.
     const std::string ownAlbum = "tracks:\n  - title: " + longTitle + "\n    tracks:\n" + heavyTracks(600);
     const std::string longSection = "sections:\n  - title: " + longTitle + "\n    tracks:\n";

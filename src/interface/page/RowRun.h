@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <memory>
-
 #include <optional>
 #include <set>
 #include <vector>

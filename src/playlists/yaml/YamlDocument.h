@@ -4,7 +4,6 @@
 #include "playlists/yaml/YamlNode.h"
 
 #include <algorithm>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
