@@ -22,11 +22,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-// The most of a playlist file read here: far above any real playlist (100,000 tracks with long
-// paths and titles come to some 30 MB) and the same 64 MiB that bounds what one reading of the
-// reader may copy. It keeps a huge or endless file from taking all memory.
-constexpr std::size_t largestPlaylist = 64 * 1024 * 1024;
-
 // How long an addition waits for another of our writers to finish with the same playlist.
 constexpr std::chrono::seconds lockPatience{10};
 
@@ -153,7 +148,7 @@ Playlist addTo(const std::string& file, const Json& arguments, const std::string
 
     // Only a playlist that is not there yet starts from nothing. One that is there but cannot be
     // read is refused and left alone: writing over it would lose it.
-    TextFile::Reading old = TextFile::read(file, largestPlaylist);
+    TextFile::Reading old = TextFile::read(file, PlaylistReader::largestFile);
     if (old.error == ENOENT)
         old.bytes.clear();
     else if (old.error == EFBIG)
@@ -195,7 +190,9 @@ Json addTrack(const Json& arguments)
 Json readPlaylist()
 {
     const std::string file = openPlaylist();
-    const TextFile::Reading reading = TextFile::read(file, largestPlaylist);
+    const TextFile::Reading reading = TextFile::read(file, PlaylistReader::largestFile);
+    if (reading.error == EFBIG)
+        throw PlaylistReader::tooLarge();
     if (reading.error != 0)
         throw std::runtime_error(TextFile::couldNotRead(file, reading.error));
     if (!Utf8::isValid(reading.bytes))

@@ -144,7 +144,9 @@ Reading read(const std::string& path, std::size_t limit)
         reading.stamp = stampFrom(attributes);
         std::vector<char> buffer(65536);
         for (;;) {
-            const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
+            // No more than one byte past the limit is asked for: that byte tells a file that grew.
+            const std::size_t room = limit - reading.bytes.size();
+            const ssize_t count = ::read(descriptor, buffer.data(), room < buffer.size() ? room + 1 : buffer.size());
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -153,7 +155,7 @@ Reading read(const std::string& path, std::size_t limit)
             }
             if (count == 0)
                 break;
-            if (static_cast<std::size_t>(count) > limit - reading.bytes.size()) {
+            if (static_cast<std::size_t>(count) > room) {
                 reading.error = EFBIG;  // grew past the limit while being read
                 break;
             }

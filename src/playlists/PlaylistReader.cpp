@@ -11,7 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <deque>
 
 namespace PlaylistReader {
@@ -223,6 +226,8 @@ Playlist built(const Yaml::Document& document, std::size_t textSize, const std::
 Playlist reading(std::string_view view, std::string* text, const std::string& playlistPath,
                  const std::function<void(const Track&)>& visit, Composing composing)
 {
+    if (view.size() > largestFile)
+        throw tooLarge();
     const std::string folder = folderOf(playlistPath);
     SectionTaker taker(folder, textBound(view.size()), visit);
     const Yaml::Document document = composed(view, composing == Composing::bySection ? &taker : nullptr);
@@ -256,11 +261,16 @@ Playlist read(const std::string& path, const std::function<void(const Track&)>& 
         throw unreadable;
     std::string text;
     bool readable = ::fstat(descriptor, &attributes) == 0 && S_ISREG(attributes.st_mode);
-    if (readable) {
+    bool large = readable && static_cast<std::uint64_t>(attributes.st_size) > largestFile;
+    if (readable && !large) {
+        // The size is only what the file held when asked: a file that grows meanwhile, or one
+        // whose size the system does not know (as under /proc), is read no further than one byte
+        // past the bound, which tells that it is too large.
         text.reserve(static_cast<std::size_t>(attributes.st_size));
         char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
+        while (text.size() <= largestFile) {
+            const std::size_t wanted = std::min(sizeof buffer, largestFile + 1 - text.size());
+            const ssize_t n = ::read(descriptor, buffer, wanted);
             if (n > 0) {
                 text.append(buffer, static_cast<std::size_t>(n));
             } else if (n == 0) {
@@ -270,9 +280,14 @@ Playlist read(const std::string& path, const std::function<void(const Track&)>& 
                 break;
             }
         }
+        large = text.size() > largestFile;
     }
     ::close(descriptor);
-    if (!readable || !Utf8::isValid(text))
+    if (!readable)
+        throw unreadable;
+    if (large)
+        throw tooLarge();
+    if (!Utf8::isValid(text))
         throw unreadable;
     // The document holds copies of every text it needs: the file's text goes before the
     // playlist's own fields and tracks are built.

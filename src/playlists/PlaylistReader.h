@@ -30,8 +30,15 @@ inline constexpr std::size_t maximumText = 64 * 1024;
 // (PATH_MAX), so a longer one could never be opened. A web address may be as long as a text.
 inline constexpr std::size_t maximumPath = 4096;
 
+// The largest playlist file that any reading takes, in bytes: far above any real playlist
+// (100,000 tracks with long paths and titles come to some 30 MB), and a bound on what a huge or
+// endless file may cost before it is refused as too large.
+inline constexpr std::size_t largestFile = std::size_t(64) << 20;  // 64 MiB
+
 // Reads the file at `path` (an absolute path) as UTF-8 and parses it. Anything that is not a
-// regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path.
+// regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path;
+// a file of more than `largestFile` bytes gives `tooLarge()`, having been read no further than
+// one byte past the bound, however large it is or grows while it is read.
 Playlist read(const std::string& path);
 
 // Reads as `read` does, but hands each track to `visit` as soon as it is made and keeps none: the
@@ -50,7 +57,8 @@ enum class Composing { bySection, whole };
 
 // Reads a playlist from text. `playlistPath` is never opened: its folder anchors relative track
 // paths (a relative `playlistPath` is taken in the current directory) and its name gives the
-// title when the text gives none.
+// title when the text gives none. A text of more than `largestFile` bytes gives `tooLarge()`, as
+// its file would.
 Playlist parse(std::string_view text, const std::string& playlistPath, Composing composing = Composing::bySection);
 
 // A YAML layer error as a failure: "This is not valid YAML: " + its first line without the

@@ -115,6 +115,7 @@ TEST_F(LaunchModes, CheckReports)
     write("upper.YAML", "- audio/here.ogg\n");
     write("home/mine.yml", "title: Mine\n");
     write("latin1.yaml", "title: caf\xE9\n");
+    std::filesystem::resize_file(write("huge.yaml", "- audio/here.ogg\n"), std::uintmax_t(1) << 30);  // sparse
 
     const std::string f = folder;
     const struct {
@@ -163,6 +164,7 @@ TEST_F(LaunchModes, CheckReports)
          {"--check", "nowhere.yaml"},
          1,
          "cannot read " + f + "/nowhere.yaml\nThe file could not be read: " + f + "/nowhere.yaml\n"},
+        {"a gigabyte", {"--check", "huge.yaml"}, 1, "cannot read " + f + "/huge.yaml\nThis playlist is too large to read.\n"},
         {"not UTF-8", {"--check", "latin1.yaml"}, 1,
          "cannot read " + f + "/latin1.yaml\nThe file could not be read: " + f + "/latin1.yaml\n"},
         {"a folder", {"--check", "audio/a-folder.ogg", "d.yaml/"}, 1,

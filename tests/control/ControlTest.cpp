@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <future>
 #include <fstream>
 #include <map>
@@ -500,6 +501,24 @@ TEST_F(ControlTest, OpenFailuresAndReloads)
     now = status();
     EXPECT_EQ(now["playlist"]["title"], "Relisted");
     EXPECT_EQ(now["playlist"]["problem"], session->failure()->text());
+}
+
+// A playlist over the bound is refused as too large by "open", and by "reload" once the open one
+// has grown past it, which keeps the last good playlist.
+TEST_F(ControlTest, OpenAndReloadRefuseAPlaylistOverTheBound)
+{
+    const std::uintmax_t gigabyte = std::uintmax_t(1) << 30;
+    const std::string tooLarge = refusal(PlaylistReader::tooLarge().text());
+    write("huge.yaml", "- a.mp3\n");
+    std::filesystem::resize_file(path("huge.yaml"), gigabyte);  // sparse: takes no room
+    EXPECT_EQ(ask(R"({"command":"open","path":")" + path("huge.yaml") + "\"}"), tooLarge);
+    EXPECT_EQ(status()["playlist"]["problem"], PlaylistReader::tooLarge().text());
+
+    write("list.yaml", "title: Listed\ntracks:\n  - a.mp3\n");
+    EXPECT_EQ(status(R"({"command":"open","path":")" + path("list.yaml") + "\"}")["playlist"]["title"], "Listed");
+    std::filesystem::resize_file(path("list.yaml"), gigabyte);
+    EXPECT_EQ(ask(R"({"command":"reload"})"), tooLarge);
+    EXPECT_EQ(status()["playlist"]["title"], "Listed");
 }
 
 TEST_F(ControlTest, WarningsAndATrackNoLongerListed)

@@ -487,6 +487,34 @@ TEST_F(MCPTools, RefusesPlaylistFilesItMustNotReadOrReplace)
             "That could not be done: the file " + home / "fifo.yaml" + " could not be read (not a regular file).");
 }
 
+// Every tool that reads a playlist file refuses one over the bound as too large, without reading
+// it whole in this process, and leaves it as it was; only read_playlist asks the app which
+// playlist is open.
+TEST_F(MCPTools, RefusesAPlaylistOverTheBoundInEveryToolThatReadsOne)
+{
+    const std::string huge = home / "huge.yaml";
+    put(huge, "- a.m4a\n");
+    std::filesystem::resize_file(huge, std::uintmax_t(1) << 30);  // sparse: takes no room
+    app.setOpenPlaylist(huge);
+    struct stat before {};
+    ::stat(huge.c_str(), &before);
+    const struct {
+        const char* tool;
+        Json arguments;
+    } cases[] = {
+        {"open_playlist", {{"path", huge}}},
+        {"read_playlist", Json::object()},
+        {"add_track", {{"file", "b.m4a"}, {"path", huge}}},
+    };
+    for (const auto& c : cases)
+        refused(c.tool, c.arguments, "This playlist is too large to read.");
+    EXPECT_EQ(app.commands(), std::vector<std::string>{"status"});
+    struct stat after {};
+    ::stat(huge.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
 TEST_F(MCPTools, AddsATrackThroughADanglingLinkWhichStaysALink)
 {
     std::filesystem::create_directories(home / "lists");

@@ -5,6 +5,7 @@
 #include "playback/Player.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SilentRecording.h"
+#include "playlists/PlaylistReader.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
 #include "support/TestTime.h"
@@ -201,6 +202,32 @@ TEST_F(SessionTest, aFailedOpenLeavesOnlyTheFailure)
     ASSERT_TRUE(waitUntil([&] { return session->playlist().has_value(); }, deadline));
     EXPECT_EQ(session->playlist()->title, "Here now");
     EXPECT_FALSE(session->failure());
+}
+
+// A file over the bound is refused as too large without being read whole, whichever way it is
+// opened (the command line, the control socket, the menu and the recent list all open through
+// the session), and an open playlist that grows past it keeps its last good version beside the
+// failure.
+TEST_F(SessionTest, aPlaylistOverTheBoundIsRefusedAsTooLarge)
+{
+    const std::uintmax_t gigabyte = std::uintmax_t(1) << 30;
+    const std::string huge = write("huge.yaml", "- a.wav\n");
+    fs::resize_file(huge, gigabyte);  // sparse: takes no room
+    const std::string path = write("list.yaml", "title: Good\ntracks: [a.wav]\n");
+    auto session = makeSession();
+
+    session->open(huge);
+    EXPECT_FALSE(session->playlist());
+    ASSERT_TRUE(session->failure());
+    EXPECT_EQ(session->failure()->text(), PlaylistReader::tooLarge().text());
+
+    session->open(path);
+    ASSERT_TRUE(session->playlist());
+    fs::resize_file(path, gigabyte);
+    ASSERT_TRUE(waitUntil([&] { return session->failure().has_value(); }, deadline));
+    EXPECT_EQ(session->failure()->text(), PlaylistReader::tooLarge().text());
+    ASSERT_TRUE(session->playlist());
+    EXPECT_EQ(session->playlist()->title, "Good");
 }
 
 TEST_F(SessionTest, aDeletedPlaylistIsKeptAndPickedUpWhenItComesBack)

@@ -398,28 +398,55 @@ TEST_F(PlaylistReaderFiles, ReadsRegularUtf8Files)
     EXPECT_EQ(playlist.tracks()[0].source.key(), folder + "/a b#c?d%e.m4a");
 }
 
+// What cannot be read says so. A file over the bound is refused as too large, unread, before its
+// encoding is looked at.
 TEST_F(PlaylistReaderFiles, RefusesWhatCannotBeRead)
 {
     const std::string fifo = folder + "/pipe.yaml";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string paths[] = {
-        folder + "/missing.yaml",
-        folder,
-        fifo,
-        write("latin1.yaml", "title: caf\xE9\n"),
-        write("overlong.yaml", "title: \xC0\xAF\n"),
-        write("surrogate.yaml", "title: \xED\xA0\x80\n"),
+    const auto sparse = [this](const std::string& name, std::uintmax_t size, const std::string& start) {
+        const std::string path = write(name, start);
+        std::filesystem::resize_file(path, size);
+        return path;
     };
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
+    const std::uintmax_t gigabyte = std::uintmax_t(1) << 30;
+    const std::string tooLarge = PlaylistReader::tooLarge().text();
+    const struct {
+        std::string path;
+        std::string failure;  // empty: "The file could not be read: " + the path
+    } cases[] = {
+        {folder + "/missing.yaml", ""},
+        {folder, ""},
+        {fifo, ""},
+        {write("latin1.yaml", "title: caf\xE9\n"), ""},
+        {write("overlong.yaml", "title: \xC0\xAF\n"), ""},
+        {write("surrogate.yaml", "title: \xED\xA0\x80\n"), ""},
+        {sparse("gigabyte.yaml", gigabyte, ""), tooLarge},
+        {sparse("one-past.yaml", PlaylistReader::largestFile + 1, "- a.m4a\n"), tooLarge},
+        {sparse("latin1-gigabyte.yaml", gigabyte, "title: caf\xE9\n"), tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         try {
-            PlaylistReader::read(path);
+            PlaylistReader::read(c.path);
             ADD_FAILURE() << "read";
         } catch (const PlaylistReader::Failure& failure) {
-            EXPECT_EQ(failure.message, "The file could not be read: " + path);
-            EXPECT_EQ(failure.line, std::nullopt);
+            EXPECT_EQ(failure.text(), c.failure.empty() ? "The file could not be read: " + c.path : c.failure);
         }
     }
+}
+
+// The bound counts a text's bytes: a playlist of exactly that many reads, from its file or as a
+// text; one byte more is refused either way, so no tool writes what no reading takes back.
+TEST_F(PlaylistReaderFiles, TakesATextAtTheBoundAndNotOneByteMore)
+{
+    std::string text = "- a.m4a\n#";
+    text.resize(PlaylistReader::largestFile - 1, 'x');
+    text += '\n';
+    EXPECT_EQ(PlaylistReader::read(write("at-the-bound.yaml", text)).tracks().size(), 1u);
+    EXPECT_EQ(PlaylistReader::parse(text, listPath).tracks().size(), 1u);
+    text += '\n';
+    EXPECT_EQ(failureOf(text).text(), PlaylistReader::tooLarge().text());
 }
 
 // Visiting hands over the very tracks a reading holds, in play order, and keeps none of them:

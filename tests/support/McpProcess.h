@@ -23,12 +23,11 @@
 class McpProcess {
 public:
     // `environment` entries are set (or, with an empty optional, removed) on top of this
-    // process's environment.
-    explicit McpProcess(const std::map<std::string, std::optional<std::string>>& environment)
+    // process's environment. `program`: another build of dorvale-player than this one's.
+    explicit McpProcess(const std::map<std::string, std::optional<std::string>>& environment, std::string program = executable())
     {
         ChildProcess::Environment merged(environment);
 
-        std::string program = executable();
         std::string flag = "--mcp";
         char* arguments[] = {program.data(), flag.data(), nullptr};
 
@@ -68,6 +67,7 @@ public:
     }
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
 
     // Ends the apps that a server started for this home: each test's home is a fresh folder, so
     // the processes whose environment names it are this test's own and nobody else's.
