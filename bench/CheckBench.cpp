@@ -6,8 +6,11 @@
 // reader takes a playlist's whole text, so that is the least it can hold). The three take
 // turns; medians are printed, with the ratios against each scan.
 // Goals: --check at most 2x the scan's time and at most 3x its peak memory.
+// Then a sparse 1 GiB file, refused as too large, beside a one-track playlist: time and peak
+// memory of --check, of this build and, when one is named, of another build (an older one).
+// Goals: refused in under a second, peak under 200 MB.
 //
-//   build/bench/check_bench [rounds]
+//   build/bench/check_bench [rounds] [another dorvale-player]
 #include "GeneratedPlaylist.h"
 #include "playlists/PlaylistReader.h"
 
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +38,7 @@ struct Run {
     double milliseconds = 0;
     double cpuMilliseconds = 0;
     double peakMegabytes = 0;
+    int status = -1;
 };
 
 double milliseconds(const timeval& time)
@@ -78,7 +83,8 @@ Run run(const std::vector<std::string>& command)
     ::wait4(child, &status, 0, &usage);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     return {std::chrono::duration<double, std::milli>(elapsed).count(),
-            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), usage.ru_maxrss / 1024.0,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 double median(std::vector<double> values)
@@ -90,12 +96,14 @@ double median(std::vector<double> values)
 // The runs of one program, reported by their medians.
 struct Runs {
     std::vector<double> times, cpu, peaks;
+    int status = -1;  // of the last run
 
     void add(const Run& one)
     {
         times.push_back(one.milliseconds);
         cpu.push_back(one.cpuMilliseconds);
         peaks.push_back(one.peakMegabytes);
+        status = one.status;
     }
 
     void print(const char* name) const
@@ -152,6 +160,30 @@ int main(int argc, char** argv)
         check.printRatio("ratio to the whole-text scan", wholeScan);
         std::remove(playlist.c_str());
     }
+
+    // A playlist file over the bound: refused unread, whatever its size. The yardstick is the
+    // same program checking a playlist of one track.
+    const std::string huge = lists + "/huge.yaml";
+    const std::string tiny = lists + "/tiny.yaml";
+    std::ofstream(huge) << "- a.m4a\n";
+    std::filesystem::resize_file(huge, std::uintmax_t(1) << 30);  // sparse: takes no room
+    std::ofstream(tiny) << "- a.m4a\n";
+    std::printf("a sparse 1 GiB playlist file beside a one-track playlist (goals: under 1 s, peak under 200 MB):\n");
+    std::vector<std::pair<std::string, std::string>> programs{{"this build", DORVALE_PLAYER}};
+    if (argc > 2)
+        programs.emplace_back("the other build", argv[2]);
+    for (const auto& [name, program] : programs) {
+        Runs big, small;
+        for (int i = 0; i < rounds; ++i) {
+            big.add(run({program, "--check", huge}));
+            small.add(run({program, "--check", tiny}));
+        }
+        std::printf(" %s (%s):\n", name.c_str(), program.c_str());
+        big.print(("1 GiB, exit " + std::to_string(big.status)).c_str());
+        small.print(("one track, exit " + std::to_string(small.status)).c_str());
+    }
+    std::remove(huge.c_str());
+    std::remove(tiny.c_str());
     std::printf("(a program that does nothing peaks at %.1f MB here: what every peak above counts of the\n"
                 " pages this benchmark holds when it forks)\n",
                 run({"/bin/true"}).peakMegabytes);
