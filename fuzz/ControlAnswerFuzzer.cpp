@@ -2,12 +2,12 @@
 // a small playlist and a player on a fake engine. Whatever the bytes, the reply must be one
 // JSON object with a boolean "ok", written compact on one line in the control reply's form.
 //
-// Needs the app half: configure the fuzz build with -DDORVALE_BUILD_APP=ON.
+// Needs the app half: the fuzz build is configured with -DDORVALE_BUILD_APP=ON.
 #include "control/Control.h"
 #include "platform/JsonText.h"
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
+#include "support/FakeAudioEngine.h"
 
 #include <QCoreApplication>
 
@@ -49,7 +49,7 @@ Session& session()
                   "title: Fuzz\nsections:\n  - title: One\n    tracks:\n      - file: a.mp3\n        title: Same\n"
                   "      - title: Album\n        tracks:\n          - b.mp3\n          - file: c.mp3\n            title: Same\n"
                   "      - file: soon.mp3\n");
-        auto* session = new Session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>(),
+        auto* session = new Session(std::make_unique<Player>(Keeping::nothing, std::make_unique<FakeAudioEngine>(),
                                                              [](const std::string&) { return std::optional<double>(61.25); }));
         session->open(folder + "/list.yaml");
         return session;
