@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ Session& session()
     static Session* made = [] {
         char pattern[] = "/tmp/dorvale-control-fuzz-XXXXXX";
         folder = ::mkdtemp(pattern);
+        // libFuzzer ends the run with exit(): the folder goes with it.
+        std::atexit([] { std::filesystem::remove_all(folder); });
         ::setenv("DORVALE_PLAYER_HOME", folder.c_str(), 1);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         static int argc = 1;
