@@ -2,12 +2,12 @@
 // a small playlist and a player on a fake engine. Whatever the bytes, the reply must be one
 // JSON object with a boolean "ok", written compact on one line in the control reply's form.
 //
-// Needs the app half: configure the fuzz build with -DDORVALE_BUILD_APP=ON.
+// Needs the app half: the fuzz build is configured with -DDORVALE_BUILD_APP=ON.
 #include "control/Control.h"
 #include "platform/JsonText.h"
-#include "playback/FakeAudioEngine.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
+#include "support/FakeAudioEngine.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ Session& session()
     static Session* made = [] {
         char pattern[] = "/tmp/dorvale-control-fuzz-XXXXXX";
         folder = ::mkdtemp(pattern);
+        // libFuzzer ends the run with exit(): the folder goes with it.
+        std::atexit([] { std::filesystem::remove_all(folder); });
         ::setenv("DORVALE_PLAYER_HOME", folder.c_str(), 1);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         static int argc = 1;
@@ -49,7 +52,7 @@ Session& session()
                   "title: Fuzz\nsections:\n  - title: One\n    tracks:\n      - file: a.mp3\n        title: Same\n"
                   "      - title: Album\n        tracks:\n          - b.mp3\n          - file: c.mp3\n            title: Same\n"
                   "      - file: soon.mp3\n");
-        auto* session = new Session(std::make_unique<Player>(false, std::make_unique<FakeAudioEngine>(),
+        auto* session = new Session(std::make_unique<Player>(Keeping::nothing, std::make_unique<FakeAudioEngine>(),
                                                              [](const std::string&) { return std::optional<double>(61.25); }));
         session->open(folder + "/list.yaml");
         return session;

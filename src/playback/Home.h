@@ -5,6 +5,8 @@
 #include <string>
 
 class QSettings;
+class QString;
+class QVariant;
 
 // Where the program keeps what lasts between runs. Both processes (the app and the --mcp
 // client) compute the same answers from their own environment, so they agree on the socket.
@@ -16,14 +18,18 @@ namespace Home {
 // (default ~/.local/state/dorvale-player). Not created here: each writer creates it.
 std::string folder();
 
-// The settings store ("speed", "recentPlaylists"): an INI file, $XDG_CONFIG_HOME/dorvale-player/
-// settings.conf, or settings.conf inside the home folder when `DORVALE_PLAYER_HOME` is present,
-// so test runs never share settings with the user or with each other. App side only.
+// The settings store ("speed", "recentPlaylists"), for reading: an INI file,
+// $XDG_CONFIG_HOME/dorvale-player/settings.conf, or settings.conf inside the home folder when
+// `DORVALE_PLAYER_HOME` is present, so test runs never share settings with the user or with each
+// other. Values are written through `keep`, never set on it: its sync could wait for ever on its
+// lock. App side only.
 std::unique_ptr<QSettings> defaults();
 
-// Writes the store's changes out at once (QSettings::sync). Nothing when they were written; else
-// why not, a sentence naming the file. App side only.
-[[nodiscard]] std::optional<std::string> save(QSettings& settings);
+// Writes one setting to the store at once, with the store's lock (settings.conf.lock) taken
+// first: a lock that stays taken for half a second (another process writing, or something in the
+// way that cannot be removed) means the setting is not written this time. Nothing when it was
+// written; else why not, a sentence naming the file. App side only.
+[[nodiscard]] std::optional<std::string> keep(const QString& key, const QVariant& value);
 
 // The control socket: the home folder's "control.sock" while that path is under 100 bytes;
 // else a name made from a hash of the home folder's path, in the user's runtime folder.

@@ -392,9 +392,7 @@ void Player::setSpeed(float value)
     setSpeedValue(value);
     m_engine->setRate(value);
     if (m_keeps) {
-        auto settings = Home::defaults();
-        settings->setValue(QStringLiteral("speed"), value);
-        if (const auto failure = Home::save(*settings); failure && !std::exchange(m_saidSpeedNotKept, true))
+        if (const auto failure = Home::keep(QStringLiteral("speed"), value); failure && !std::exchange(m_saidSpeedNotKept, true))
             qCWarning(playerLog).noquote() << "The speed is kept for this run only:" << QString::fromStdString(*failure);
     }
     tellTheSystem();

@@ -153,9 +153,7 @@ void Session::remember(const std::string& path)
         paths.append(QString::fromStdString(entry));
     setRecents(std::move(recents));
 
-    const auto settings = Home::defaults();
-    settings->setValue(recentPlaylistsKey, paths);
-    if (const auto failure = Home::save(*settings); failure && !std::exchange(m_saidRecentsNotKept, true))
+    if (const auto failure = Home::keep(recentPlaylistsKey, paths); failure && !std::exchange(m_saidRecentsNotKept, true))
         qCWarning(sessionLog).noquote() << "The recent playlists are kept for this run only:" << QString::fromStdString(*failure);
 
     RecentDocuments::add(path);
