@@ -1,3 +1,4 @@
+#include "interface/Pointer.h"
 #include "interface/controls/GlyphView.h"
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
@@ -7,34 +8,19 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QEnterEvent>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void moveTo(QWidget& widget, QPoint at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &move);
-}
-
-void click(QWidget& widget, QPoint at)
-{
-    const QPointF global = widget.mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QApplication::sendEvent(&widget, &release);
-}
-
 TEST(ControlsTest, InkButtonHoversAndTakesClicksOnItsWholeCardOnly)
 {
     int pressed = 0;
-    InkButton* button = InkButton::captioned(QStringLiteral("Open playlist…"), [&pressed] { ++pressed; });
-    std::unique_ptr<InkButton> owner(button);
-    button->resize(button->sizeHint());
+    // On a stage, as a screen holds it, so its shadow falls beside it.
+    QWidget stage;
+    stage.resize(300, 100);
+    InkButton* button = InkButton::captioned(QStringLiteral("Open playlist…"), [&pressed] { ++pressed; }, &stage);
+    button->setGeometry(QRect(QPoint(20, 20), button->sizeHint()));
     // The button is its card: the shadow beside and below it takes no room.
     const QRect card = button->cardRect();
     EXPECT_EQ(card, button->rect());
@@ -42,20 +28,24 @@ TEST(ControlsTest, InkButtonHoversAndTakesClicksOnItsWholeCardOnly)
     EXPECT_FALSE(button->isHovered());
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Open playlist…"));
 
-    // The caption is padded 16 and 7 points: a corner of the padding is still the button.
+    // The caption is padded 16 and 7 points: a corner of the padding is still the button; the
+    // shadow is not.
+    Pointer::AwayAfter away;
     const QPoint corner = card.topLeft() + QPoint(2, 2);
-    QEnterEvent enter(corner, button->mapToGlobal(QPointF(corner)), button->mapToGlobal(QPointF(corner)));
-    QApplication::sendEvent(button, &enter);
+    const QPoint shadow(card.right() + 2, card.bottom() + 2);
+    Pointer::restOn(button, corner);
     EXPECT_TRUE(button->isHovered());
-    moveTo(*button, card.center());
+    Pointer::restOn(button, card.center());
     EXPECT_TRUE(button->isHovered());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(button, &leave);
+    Pointer::restOn(button, shadow);
+    EXPECT_FALSE(button->isHovered());
+    Pointer::restOn(button, corner);
+    Pointer::away();
     EXPECT_FALSE(button->isHovered());
 
-    click(*button, corner);
+    Pointer::click(button, corner);
     EXPECT_EQ(pressed, 1);
-    click(*button, QPoint(card.right() + 2, card.bottom() + 2)); // on the shadow
+    Pointer::click(button, shadow);
     EXPECT_EQ(pressed, 1);
 
     button->setOpen(true);

@@ -3,6 +3,7 @@
 // differences of another rasteriser or font renderer. Every rendering is also written to
 // <build>/test-scratch/interface-renders/ for review; scripts/render-references writes them over
 // the references instead (DORVALE_RENDER_REFERENCES=1).
+#include "interface/Pointer.h"
 #include "interface/ReferenceImage.h"
 #include "interface/controls/GlyphView.h"
 #include "interface/controls/InkButton.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -111,9 +111,8 @@ TEST(RenderTest, InkButtonClosedOpenAndHovered)
         buttons[i]->setGeometry(QRect(QPoint(14 + i * (size.width() + 16), 14), size));
     stage.resize(3 * size.width() + 4 * 14 + 6, size.height() + 30);
     buttons[1]->setOpen(true);
-    const QPoint inside = buttons[2]->cardRect().center();
-    QEnterEvent enter(inside, buttons[2]->mapToGlobal(QPointF(inside)), buttons[2]->mapToGlobal(QPointF(inside)));
-    QApplication::sendEvent(buttons[2], &enter);
+    Pointer::AwayAfter away;
+    Pointer::restOn(buttons[2]);
     ASSERT_TRUE(buttons[2]->isHovered());
 
     QImage image = ReferenceImage::canvas(stage.width(), stage.height());

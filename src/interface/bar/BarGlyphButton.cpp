@@ -1,5 +1,6 @@
 #include "interface/bar/BarGlyphButton.h"
 
+#include "interface/controls/PointerHover.h"
 #include "interface/theme/Lamp.h"
 
 BarGlyphButton::BarGlyphButton(Direction direction, const QString& accessibleName, std::function<void()> action,
@@ -8,7 +9,7 @@ BarGlyphButton::BarGlyphButton(Direction direction, const QString& accessibleNam
 {
     setFixedSize(38, 38);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
+    PointerHover::follow(this, [this](bool) { update(); });
     setAccessibleName(accessibleName);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -16,19 +17,12 @@ BarGlyphButton::BarGlyphButton(Direction direction, const QString& accessibleNam
     });
 }
 
+bool BarGlyphButton::isHovered() const
+{
+    return PointerHover::isOver(this);
+}
+
 QColor BarGlyphButton::colour() const
 {
-    return m_hovered ? Lamp::ink() : Lamp::inkSoft();
-}
-
-void BarGlyphButton::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void BarGlyphButton::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
+    return isHovered() ? Lamp::ink() : Lamp::inkSoft();
 }

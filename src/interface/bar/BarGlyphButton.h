@@ -12,7 +12,8 @@
 class BarGlyphButton : public QAbstractButton {
 public:
     Direction direction() const { return m_direction; }
-    bool isHovered() const { return m_hovered; }
+    // Whether the pointer is over the button, as PointerHover decides.
+    bool isHovered() const;
     QColor colour() const;
 
     QSize sizeHint() const override { return QSize(38, 38); }
@@ -20,10 +21,6 @@ public:
 protected:
     BarGlyphButton(Direction direction, const QString& accessibleName, std::function<void()> action, QWidget* parent);
 
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
 private:
     Direction m_direction;
-    bool m_hovered = false;
 };

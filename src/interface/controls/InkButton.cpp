@@ -1,11 +1,11 @@
 #include "interface/controls/InkButton.h"
 
 #include "interface/controls/InkText.h"
+#include "interface/controls/PointerHover.h"
 #include "interface/paint/Accessibility.h"
 #include "interface/paint/Stroke.h"
 #include "interface/theme/Lamp.h"
 
-#include <QEnterEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -106,6 +106,11 @@ InkButton::InkButton(std::function<void()> action, QWidget* label, QWidget* pare
 
     m_shadow = new Shadow(this);
     m_shadow->follow();
+    // The card itself is plain; only its shadow shows the pointer.
+    PointerHover::follow(this, [this](bool) {
+        if (m_shadow)
+            m_shadow->update();
+    });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -185,18 +190,6 @@ bool InkButton::event(QEvent* event)
     return QAbstractButton::event(event);
 }
 
-void InkButton::enterEvent(QEnterEvent* event)
-{
-    setHovered(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void InkButton::leaveEvent(QEvent* event)
-{
-    setHovered(false);
-    QAbstractButton::leaveEvent(event);
-}
-
 void InkButton::resizeEvent(QResizeEvent* event)
 {
     m_border->setGeometry(rect());
@@ -204,12 +197,7 @@ void InkButton::resizeEvent(QResizeEvent* event)
     QAbstractButton::resizeEvent(event);
 }
 
-void InkButton::setHovered(bool hovered)
+bool InkButton::isHovered() const
 {
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    if (m_shadow)
-        m_shadow->update();
-    update();
+    return PointerHover::isOver(this);
 }

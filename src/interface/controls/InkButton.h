@@ -29,7 +29,8 @@ public:
 
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
-    bool isHovered() const { return m_hovered; }
+    // Whether the pointer is over the card, as PointerHover decides.
+    bool isHovered() const;
     QWidget* label() const { return m_label; }
 
     // The card within the widget: all of it.
@@ -42,16 +43,12 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Shadow;
-    void setHovered(bool hovered);
 
     bool m_open;
-    bool m_hovered = false;
     QWidget* m_label;
     QWidget* m_border;
     QPointer<Shadow> m_shadow;

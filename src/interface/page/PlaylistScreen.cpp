@@ -12,7 +12,6 @@
 #include "playback/Session.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEasingCurve>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -227,30 +226,11 @@ void PlaylistScreen::keepView(int by)
 void PlaylistScreen::scrolled()
 {
     fill();
-    followPointer();
     const bool away = isTitleAway(m_scroll->verticalScrollBar()->value(), m_scroll->viewport()->contentsMargins().top());
     if (away == m_titleAway)
         return;
     m_titleAway = away;
     m_session.setTitleScrolledAway(away);
-}
-
-void PlaylistScreen::followPointer()
-{
-    // Qt tells a widget of the pointer only when the pointer moves: when the page moves under a
-    // resting pointer, the row that left it loses its hover and the row now under it gets it.
-    QWidget* under = QApplication::widgetAt(QCursor::pos());
-    while (under && !qobject_cast<TrackRow*>(under))
-        under = under->parentWidget();
-    auto* hovered = static_cast<TrackRow*>(under);
-    if (hovered && !m_content->isAncestorOf(hovered))
-        hovered = nullptr;
-    for (RowRun* run : m_runs)
-        for (TrackRow* row : run->rows())
-            if (row != hovered && row->isHovered())
-                row->setHovered(false);
-    if (hovered)
-        hovered->setHovered(true);
 }
 
 void PlaylistScreen::followMove()

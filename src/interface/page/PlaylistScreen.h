@@ -74,8 +74,6 @@ private:
     void fill();
     void fillSoon();
     void keepView(int by);
-    // Hover follows the pointer when the page moves under it.
-    void followPointer();
     void followMove();
     void replaceBar();
 

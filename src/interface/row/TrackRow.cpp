@@ -1,5 +1,6 @@
 #include "interface/row/TrackRow.h"
 
+#include "interface/controls/PointerHover.h"
 #include "interface/marks/PencilUnderline.h"
 #include "interface/paint/PathTrim.h"
 #include "interface/paint/Stroke.h"
@@ -98,8 +99,7 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
     }();
     (void)factoryInstalled;
 
-    setAttribute(Qt::WA_Hover);
-    setMouseTracking(true);
+    PointerHover::follow(this, [this](bool hovered) { hoverChanged(hovered); });
     setFocusPolicy(Qt::NoFocus); // Space stays the play-or-pause key
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -152,9 +152,14 @@ RowFacts TrackRow::facts() const
     return RowFacts::read(m_track, m_session.player(), m_session.missing());
 }
 
+bool TrackRow::isHovered() const
+{
+    return PointerHover::isOver(this);
+}
+
 RowMark::Kind TrackRow::mark() const
 {
-    return RowMark::decide(facts(), m_number, m_hovered);
+    return RowMark::decide(facts(), m_number, isHovered());
 }
 
 bool TrackRow::isTitleSwept() const
@@ -175,7 +180,7 @@ QColor TrackRow::titleColour() const
 bool TrackRow::showsUnderline() const
 {
     const RowFacts now = facts();
-    return !now.current && m_hovered && now.ready;
+    return !now.current && isHovered() && now.ready;
 }
 
 TimeWord::Word TrackRow::timeWord() const
@@ -313,7 +318,7 @@ void TrackRow::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    RowMark::paint(painter, layout.margin, RowMark::decide(now, m_number, m_hovered), m_number, trackColour);
+    RowMark::paint(painter, layout.margin, RowMark::decide(now, m_number, isHovered()), m_number, trackColour);
 
     if (now.current && m_swept) {
         m_swept->paint(painter, *layout.title, layout.titleAt);
@@ -391,7 +396,7 @@ void TrackRow::refresh()
     // Only a ready row that is not current shows the underline under the pointer: a row that
     // stops being ready or becomes current loses it, one that stops being current under a resting
     // pointer draws it.
-    animateUnderline(!now.current && m_hovered && now.ready ? 1.0 : 0.0);
+    animateUnderline(!now.current && isHovered() && now.ready ? 1.0 : 0.0);
 
     if (now.ready)
         m_dots.stop();
@@ -433,11 +438,8 @@ void TrackRow::scheduleDots()
     m_dots.start(int(period - (offset < 0 ? offset + period : offset)) + 2);
 }
 
-void TrackRow::setHovered(bool hovered)
+void TrackRow::hoverChanged(bool hovered)
 {
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
     const RowFacts now = facts();
     animateUnderline(hovered && now.ready && !now.current ? 1.0 : 0.0);
     update();
@@ -452,16 +454,6 @@ void TrackRow::animateUnderline(double target)
     m_underline.setStartValue(m_underlineTrim);
     m_underline.setEndValue(target);
     m_underline.start();
-}
-
-void TrackRow::enterEvent(QEnterEvent*)
-{
-    setHovered(true);
-}
-
-void TrackRow::leaveEvent(QEvent*)
-{
-    setHovered(false);
 }
 
 void TrackRow::mousePressEvent(QMouseEvent* event)

@@ -27,7 +27,8 @@ class SweptTitle;
 // "heard").
 //
 // A click starts the track or, on the current track, plays or pauses it; a row whose recording
-// is not finished ignores clicks. The context menu plays from the start, marks heard or not
+// is not finished ignores clicks. Under the pointer (as PointerHover decides, never the row
+// itself) a ready row shows the hover glyph and draws the pencil underline. The context menu plays from the start, marks heard or not
 // heard, and shows a local file in the file manager.
 //
 // Everything shown is read anew from the session's player and `Session::missing`. Only the
@@ -49,9 +50,8 @@ public:
 
     // What the row shows now.
     RowFacts facts() const;
-    bool isHovered() const { return m_hovered; }
-    // The pointer came over the row or left it without moving: the page scrolled under it.
-    void setHovered(bool hovered);
+    // Whether the pointer is over the row, as PointerHover decides.
+    bool isHovered() const;
     // Whether the "on its way" dots will move on: only while the row is on screen.
     bool isTicking() const { return m_dots.isActive(); }
     RowMark::Kind mark() const;
@@ -90,8 +90,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -114,6 +112,7 @@ private:
     Shown shownNow(const RowFacts& facts, const Shown& before) const;
     // What differs on screen between the two.
     QRegion changed(const Shown& from, const Shown& to) const;
+    void hoverChanged(bool hovered);
     void animateUnderline(double target);
     void scheduleDots();
     int currentDots() const;
@@ -122,7 +121,6 @@ private:
     std::optional<long long> m_number;
     Tint m_highlighter;
     Session& m_session;
-    bool m_hovered = false;
     bool m_pressed = false;
     bool m_wasCurrent = false;
     int m_lastHeight = -1;

@@ -1,7 +1,7 @@
 // A playlist page far longer than its view: rows are made as they come near the view and let go
 // far from it, and everything the page and its rows do still holds: where rows stand, the scroll
-// to the current row, the sweep, hover under a resting pointer, a re-read in place, the order
-// assistive technology reads, the "on its way" dots, and the page's right margin.
+// to the current row, the sweep, a re-read in place, the order assistive technology reads, the
+// "on its way" dots, and the page's right margin. (Hover as the page moves: PageHoverTest.)
 #include "interface/page/PageStage.h"
 #include "interface/page/PartBlock.h"
 #include "interface/page/RowRun.h"
@@ -10,8 +10,6 @@
 #include "support/Waiting.h"
 
 #include <QAccessible>
-#include <QCursor>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -260,44 +258,6 @@ TEST(LongPageTest, OnlyRowsOnScreenMoveTheirDots)
     EXPECT_GT(ticking, 0);
     const QString text = madeRows(page).at(madeRows(page).size() / 2)->timeWordText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("on its way"))) << text.toStdString();
-}
-
-TEST(LongPageTest, HoverFollowsThePointerWhenThePageMovesUnderIt)
-{
-    const auto files = numberedFiles(60);
-    Page page(longList(files), files);
-    const std::vector<Track> tracks = page.stage.session->playlist()->tracks();
-    TrackRow* first = page.screen->row(tracks[5].id);
-    const QPoint at = first->mapToGlobal(first->rect().center());
-    // The pointer goes back off every window afterwards, so no other test finds it resting there.
-    struct Away {
-        ~Away() { QCursor::setPos(-500, -500); }
-    } away;
-    QCursor::setPos(at);
-    QApplication::processEvents();
-    Pointer::enter(first); // as Qt tells the row the pointer came
-    ASSERT_TRUE(first->isHovered());
-
-    // The wheel turns: the page moves, the pointer stays.
-    QWidget* viewport = page.screen->scrollArea()->viewport();
-    const QPointF local = viewport->mapFromGlobal(QPointF(at));
-    QWheelEvent wheel(local, QPointF(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
-    QApplication::sendEvent(viewport, &wheel);
-    QApplication::processEvents();
-    ASSERT_GT(page.scrollBar()->value(), 0);
-
-    // The row that moved away lost the hover; the one now under the pointer (if the pointer is
-    // not on the gap between two rows) has it, with its underline.
-    EXPECT_FALSE(first->isHovered());
-    auto* under = qobject_cast<TrackRow*>(QApplication::widgetAt(at));
-    EXPECT_NE(under, first);
-    for (TrackRow* row : madeRows(page))
-        EXPECT_EQ(row->isHovered(), row == under) << row->track().title;
-    EXPECT_TRUE(waitUntil([&] { return first->underlineDrawn() == 0; }, 5));
-    if (under) {
-        EXPECT_TRUE(waitUntil([&] { return under->underlineDrawn() == 1; }, 5));
-    }
 }
 
 TEST(LongPageTest, TheRightMarginStaysWhetherThePageScrollsOrNot)

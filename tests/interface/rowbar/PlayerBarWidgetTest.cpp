@@ -60,6 +60,8 @@ protected:
         QApplication::processEvents();
     }
 
+    void TearDown() override { Pointer::away(); }
+
     void clickButton(QAbstractButton* button) { button->click(); }
 
     Stage stage;
@@ -227,11 +229,11 @@ TEST_F(PlayerBarWidgetTest, PlayPauseJumpsAndSkips)
     EXPECT_EQ(bar->back()->accessibleName(), QStringLiteral("Back 15 seconds"));
     EXPECT_EQ(bar->next()->accessibleName(), QStringLiteral("Next track"));
     EXPECT_EQ(bar->back()->colour(), Lamp::inkSoft());
-    Pointer::enter(bar->back());
+    Pointer::restOn(bar->back());
     EXPECT_EQ(bar->back()->colour(), Lamp::ink());
-    Pointer::leave(bar->back());
+    Pointer::away();
     EXPECT_EQ(bar->back()->colour(), Lamp::inkSoft());
-    Pointer::enter(bar->next());
+    Pointer::restOn(bar->next());
     EXPECT_EQ(bar->next()->colour(), Lamp::ink());
 }
 

@@ -67,7 +67,9 @@ TEST(RowBarRenderTest, TrackRowsInTheirMainStates)
         made.push_back(std::make_unique<TrackRow>(stage.track(i), (long long)(i + 1), Tint(0xE8D26B), *stage.session));
         made.back()->resize(360, made.back()->heightForWidth(360));
     }
-    Pointer::enter(made[5].get());
+    Pointer::AwayAfter away;
+    Pointer::restOn(made[5].get());
+    ASSERT_TRUE(made[5]->isHovered());
     ASSERT_TRUE(waitUntil([&] { return made[1]->sweepProgress() >= 1; }));
     QThread::msleep(250); // the underline's 0.18 s
     QApplication::processEvents();

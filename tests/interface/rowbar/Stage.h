@@ -2,6 +2,7 @@
 
 // A session with a player on a fake engine and a playlist written into a fresh home folder, for
 // the track row and player bar tests.
+#include "interface/Pointer.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
 #include "support/FakeAudioEngine.h"
@@ -9,9 +10,7 @@
 #include "support/TestHome.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -58,52 +57,6 @@ public:
     FakeAudioEngine* engine = nullptr;
     std::unique_ptr<Session> session;
 };
-
-namespace Pointer {
-
-inline void press(QWidget* widget, QPointF at, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent event(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-inline void move(QWidget* widget, QPointF at)
-{
-    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-inline void release(QWidget* widget, QPointF at, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent event(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-inline void click(QWidget* widget, QPointF at)
-{
-    press(widget, at);
-    release(widget, at);
-}
-
-inline void click(QWidget* widget)
-{
-    click(widget, QRectF(widget->rect()).center());
-}
-
-inline void enter(QWidget* widget)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    QEnterEvent event(at, widget->mapToGlobal(at), widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-}
-
-inline void leave(QWidget* widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
-
-}
 
 // Counts the paints a widget gets.
 class PaintCounter : public QObject {

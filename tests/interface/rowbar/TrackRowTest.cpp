@@ -36,6 +36,7 @@ tracks:
 class TrackRowTest : public ::testing::Test {
 protected:
     void SetUp() override { stage.open(playlist, {"one.wav", "two.wav", "three.wav"}); }
+    void TearDown() override { Pointer::away(); }
 
     std::unique_ptr<TrackRow> row(std::size_t index, std::optional<long long> number = std::nullopt)
     {
@@ -108,14 +109,14 @@ TEST_F(TrackRowTest, CurrentRowPlayingPausedAndHovered)
     EXPECT_DOUBLE_EQ(*r->lead(), 0.25);
     EXPECT_EQ(r->spokenValue(), QStringLiteral("playing")); // not "heard"
 
-    Pointer::enter(r.get());
+    Pointer::restOn(r.get());
     EXPECT_EQ(r->mark(), RowMark::Kind::hoverPause);
     EXPECT_FALSE(r->showsUnderline());
     Pointer::click(r.get());
     EXPECT_FALSE(stage.player().isPlaying());
     EXPECT_EQ(r->mark(), RowMark::Kind::hoverPlay);
     EXPECT_EQ(r->spokenValue(), QStringLiteral("paused"));
-    Pointer::leave(r.get());
+    Pointer::away();
     EXPECT_EQ(r->mark(), RowMark::Kind::arrow);
     Pointer::click(r.get());
     EXPECT_TRUE(stage.player().isPlaying());
@@ -130,11 +131,11 @@ TEST_F(TrackRowTest, CurrentRowPlayingPausedAndHovered)
 TEST_F(TrackRowTest, HoverOnAReadyRowDrawsTheUnderline)
 {
     auto r = row(1, 2);
-    Pointer::enter(r.get());
+    Pointer::restOn(r.get());
     EXPECT_EQ(r->mark(), RowMark::Kind::hoverPlay);
     EXPECT_TRUE(r->showsUnderline());
     EXPECT_TRUE(waitUntil([&] { return r->underlineDrawn() == 1; }, 5));
-    Pointer::leave(r.get());
+    Pointer::away();
     EXPECT_FALSE(r->showsUnderline());
     EXPECT_EQ(r->mark(), RowMark::Kind::number);
     EXPECT_TRUE(waitUntil([&] { return r->underlineDrawn() == 0; }, 5));
@@ -144,7 +145,7 @@ TEST_F(TrackRowTest, ARowThatStopsBeingCurrentUnderARestingPointerDrawsTheUnderl
 {
     auto r = row(1, 2);
     stage.player().choose(stage.track(1));
-    Pointer::enter(r.get());
+    Pointer::restOn(r.get());
     EXPECT_EQ(r->mark(), RowMark::Kind::hoverPause);
     EXPECT_EQ(r->underlineDrawn(), 0);
 
@@ -165,7 +166,7 @@ TEST_F(TrackRowTest, ARowNotReadyIgnoresClicksAndHover)
     EXPECT_FALSE(r->facts().ready);
     EXPECT_EQ(r->titleColour(), Lamp::faint());
     EXPECT_EQ(r->timeWord().kind, TimeWord::Kind::onItsWay);
-    Pointer::enter(r.get());
+    Pointer::restOn(r.get());
     EXPECT_EQ(r->mark(), RowMark::Kind::number);
     EXPECT_FALSE(r->showsUnderline());
     Pointer::click(r.get());
