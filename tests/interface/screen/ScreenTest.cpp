@@ -4,6 +4,8 @@
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
 #include "interface/controls/SelectableText.h"
+#include "interface/page/Colophon.h"
+#include "interface/page/FileLink.h"
 #include "interface/page/PlaylistScreen.h"
 #include "interface/rowbar/Stage.h"
 #include "interface/screen/IndexCard.h"
@@ -16,8 +18,12 @@
 #include "support/Waiting.h"
 
 #include <QDropEvent>
-#include <QMimeData>
+#include <QHelpEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +349,72 @@ TEST_F(Screens, theScreenDressesTheWindowItIsShownIn)
     window.setCentralWidget(content);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.palette().color(QPalette::Window) == Lamp::page(); }, 5));
+}
+
+// Pixels of `image` that are exactly `colour`.
+int pixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+TEST_F(Screens, theFileLinksTooltipIsInkedOnThePageLikeTheMenus)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    AppWindow::dress(&window);
+    stage.session->open(write("good.yaml", goodList));
+    FileLink* link = static_cast<PlaylistScreen*>(screen->screen())->colophon()->link();
+    ASSERT_NE(link, nullptr);
+
+    // The pointer rests on the link: the desktop asks it for its tooltip.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), link->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(link, &rest);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        return tip != nullptr;
+    }, 5));
+    const QImage shown = tip->grab().toImage();
+    // The page's colour inside an inked edge, the words in ink.
+    EXPECT_EQ(shown.pixelColor(2, 2), Lamp::page());
+    EXPECT_EQ(shown.pixelColor(0, shown.height() / 2), Lamp::ink());
+    EXPECT_GE(pixelsOf(shown.copy(2, 2, shown.width() - 4, shown.height() - 4), Lamp::ink()), 10);
+}
+
+TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu("File");
+    file->addAction("Open");
+    QMenu* playback = window.menuBar()->addMenu("Playback");
+    playback->addAction("Play");
+    window.setCentralWidget(new QWidget);
+    window.resize(420, 300);
+    AppWindow::dress(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenuBar* bar = window.menuBar();
+    const auto washUnder = [bar](QMenu* menu) {
+        return pixelsOf(bar->grab(bar->actionGeometry(menu->menuAction())).toImage(), Lamp::wash());
+    };
+    EXPECT_EQ(washUnder(file), 0);
+
+    // Alt, pressed and let go alone, hands the bar the keys: its first title is picked, and shows
+    // it on the wash, as an open menu's title does; the others stay on the page.
+    QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    ASSERT_EQ(bar->activeAction(), file->menuAction());
+    const QRect title = bar->actionGeometry(file->menuAction());
+    EXPECT_GT(washUnder(file), title.width() * title.height() / 2);
+    EXPECT_EQ(washUnder(playback), 0);
+    QTest::keyClick(bar, Qt::Key_Escape);
 }
 
 }
