@@ -1,15 +1,20 @@
 // The window's content: which screen follows the session, the trouble screen's headline, the
-// masthead's name and title, drops of files, and the window's dressing and size.
+// masthead's name and title, drops of files, the keys that move the page, and the window's
+// dressing and size.
+#include "interface/PlayerCommands.h"
 #include "interface/app/AppWindow.h"
+#include "interface/app/PlayerWindow.h"
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
 #include "interface/controls/SelectableText.h"
 #include "interface/page/Colophon.h"
 #include "interface/page/FileLink.h"
 #include "interface/page/PlaylistScreen.h"
+#include "interface/row/TrackRow.h"
 #include "interface/rowbar/Stage.h"
 #include "interface/screen/IndexCard.h"
 #include "interface/screen/Masthead.h"
+#include "interface/screen/PageKeys.h"
 #include "interface/screen/PlayerScreen.h"
 #include "interface/screen/ScreenColumn.h"
 #include "interface/screen/TroubleScreen.h"
@@ -23,6 +28,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -415,6 +422,81 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
     EXPECT_GT(washUnder(file), title.width() * title.height() / 2);
     EXPECT_EQ(washUnder(playback), 0);
     QTest::keyClick(bar, Qt::Key_Escape);
+}
+
+// The window as the app builds it: the player's screen under the menus' commands.
+TEST(PageKeysTest, moveThePageByAViewLessALittleAndToItsEndsWhileSpaceStillPlaysAndPauses)
+{
+    Stage stage;
+    std::vector<std::string> files;
+    std::string yaml = "title: Keys\ntracks:\n";
+    for (int i = 0; i < 60; ++i) {
+        files.push_back("t" + std::to_string(i) + ".wav");
+        yaml += "  - " + files.back() + "\n";
+    }
+    stage.open(yaml, files);
+    PlayerWindow window;
+    auto* content = new PlayerScreen(*stage.session);
+    window.setContent(content);
+    new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
+    window.resize(420, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QScrollArea* area = content->shownScroll();
+    ASSERT_EQ(area, static_cast<PlaylistScreen*>(content->screen())->scrollArea());
+    QScrollBar* bar = area->verticalScrollBar();
+    const int view = area->viewport()->height();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 4 * view; }, 5));
+
+    // A view less a little: what was at the foot of the view is still in sight at its head.
+    const int step = view - PageKeys::overlap;
+    EXPECT_GT(PageKeys::overlap, 0);
+    EXPECT_LT(PageKeys::overlap, view / 4);
+    struct Press {
+        Qt::Key key;
+        std::function<int()> value;
+    };
+    const Press presses[] = {
+        {Qt::Key_PageDown, [&] { return step; }},
+        {Qt::Key_PageDown, [&] { return 2 * step; }},
+        {Qt::Key_PageUp, [&] { return step; }},
+        {Qt::Key_End, [&] { return bar->maximum(); }},
+        {Qt::Key_PageDown, [&] { return bar->maximum(); }},
+        {Qt::Key_PageUp, [&] { return bar->maximum() - step; }},
+        {Qt::Key_Home, [&] { return 0; }},
+        {Qt::Key_PageUp, [&] { return 0; }},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(QKeySequence(press.key).toString().toStdString());
+        QTest::keyClick(&window, press.key);
+        EXPECT_EQ(bar->value(), press.value());
+    }
+    // Nothing on the page took the keyboard on the way.
+    EXPECT_EQ(qobject_cast<TrackRow*>(QApplication::focusWidget()), nullptr);
+
+    // A scroll to the current row gives way to the keys, pressed at its first step however slowly
+    // the machine runs.
+    auto* page = static_cast<PlaylistScreen*>(content->screen());
+    bool pressed = false;
+    QObject::connect(bar, &QScrollBar::valueChanged, &window, [&] {
+        if (pressed || !page->isScrolling())
+            return;
+        pressed = true;
+        QTest::keyClick(&window, Qt::Key_End);
+    });
+    stage.player().change(stage.track(30), {.playing = false, .fromTheStart = false});
+    ASSERT_TRUE(waitUntil([&] { return pressed; }, 10));
+    EXPECT_FALSE(page->isScrolling());
+    letPass(PlaylistScreen::scrollDuration / 1000.0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Space is still the player's.
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return stage.player().isPlaying(); }, 5));
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return !stage.player().isPlaying(); }, 5));
+    EXPECT_EQ(qobject_cast<TrackRow*>(QApplication::focusWidget()), nullptr);
 }
 
 }
