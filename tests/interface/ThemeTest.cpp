@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +176,40 @@ TEST(ThemeTest, LaidTextStopsAtItsLastLineWithAnEllipsis)
     EXPECT_EQ(lines.text(), QStringLiteral("one\ntwo three\u2026"));
 }
 
+}
+
+TEST(ThemeTest, LaidTextNeverBreaksAPathRightAfterItsOpeningSlash)
+{
+    struct Case {
+        QString text;
+        TextStyle style;
+    };
+    const QString path = QStringLiteral("/home/ada/lists/badutf.yaml");
+    const Case cases[] = {
+        // The trouble screen's headline, and a caution note that quotes a path mid-sentence.
+        {QStringLiteral("The file could not be read: ") + path, TextStyle::of(Face::Baskerville, 28, 4)},
+        {QStringLiteral("Line 3: ") + path + QStringLiteral(" is not there. This is the playlist as it was before."),
+         TextStyle::of(Face::BaskervilleItalic, 15.5, 4)},
+        // A path whose first folder is wider than some of the widths.
+        {QStringLiteral("Open /averyveryverylongfoldernamethatfillsaline/x.yaml"), TextStyle::of(Face::Baskerville, 28)},
+    };
+    for (const Case& c : cases) {
+        const int pathStart = c.text.indexOf(u'/');
+        const int pathEnd = c.text.indexOf(u' ', pathStart) < 0 ? c.text.size() : c.text.indexOf(u' ', pathStart);
+        for (int width = 80; width <= 560; width += 4) {
+            const LaidText laid(c.text, c.style, width);
+            for (int i = 0; i < laid.lineCount(); ++i) {
+                const QTextLine line = laid.layout().lineAt(i);
+                const int start = line.textStart(), end = start + line.textLength();
+                SCOPED_TRACE(c.text.mid(start, end - start).toStdString() + " at " + std::to_string(width));
+                EXPECT_LE(line.naturalTextWidth(), width + 0.5);
+                // Never a lone "/" at a line's end, and a path that does not fit after the words
+                // before it starts a line of its own.
+                EXPECT_NE(end, pathStart + 1);
+                if (start < pathStart && pathStart < end) {
+                    EXPECT_GE(end, pathEnd);
+                }
+            }
+        }
+    }
 }

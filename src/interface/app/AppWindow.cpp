@@ -1,10 +1,13 @@
 #include "interface/app/AppWindow.h"
 
+#include "interface/app/MenuBarStyle.h"
 #include "interface/theme/Lamp.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPalette>
+#include <QToolTip>
 #include <QWidget>
 
 namespace AppWindow {
@@ -47,12 +50,29 @@ void dress(QWidget* window)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colours.setColor(QPalette::Disabled, role, Lamp::faint());
     colours.setColor(QPalette::Disabled, QPalette::Window, Lamp::page());
+    // Tooltips too, in every group: a tooltip is drawn with the inactive one, as it is never the
+    // active window. The desktop style frames it in the text's colour, so it reads as a small
+    // inked card, like the menus.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::ToolTipBase, Lamp::page());
+        colours.setColor(group, QPalette::ToolTipText, Lamp::ink());
+    }
     window->setPalette(colours);
     window->setAutoFillBackground(true);
     // Every popup menu takes the same look, whatever opens it: a menu is a window of its own and
     // inherits nothing from the widget it opens from, so the bar's submenus (Speed, Open Recent)
     // and the context menus would otherwise open in the desktop's light colours.
     QApplication::setPalette(colours, "QMenu");
+    QToolTip::setPalette(colours);
+    // The bar's picked title shows on the wash, as an open menu's does, also when the keyboard
+    // picked it (Alt) and no menu is open yet.
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (qobject_cast<MenuBarStyle*>(bar->style()))
+            continue;
+        auto* style = new MenuBarStyle;
+        style->setParent(bar);
+        bar->setStyle(style);
+    }
 }
 
 }

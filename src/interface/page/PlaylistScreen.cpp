@@ -71,6 +71,7 @@ PlaylistScreen::PlaylistScreen(const Playlist& playlist, Session& session, QWidg
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistScreen::scrolled);
     // A person scrolling takes over from a scroll to the current row still under way.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::actionTriggered, &m_scrolling, &QPropertyAnimation::stop);
     m_scroll->viewport()->installEventFilter(this);
     m_scrollBar->installEventFilter(this);
     m_content->installEventFilter(this);

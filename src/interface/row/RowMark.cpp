@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace RowMark {
 
 Kind decide(const RowFacts& facts, std::optional<long long> number, bool isRowHovered)
@@ -55,9 +57,20 @@ void paint(QPainter& painter, const QRectF& frame, Kind kind, std::optional<long
             painter, leadingIn(frame, QSizeF(14, 16)), trackColour);
         break;
     case Kind::number: {
-        const LaidText text(QString::number(number.value_or(0)), TextStyle::of(Face::CharterRoman, 13));
-        text.draw(painter, QPointF(frame.left(), frame.top() + (frame.height() - text.size().height()) / 2),
-                  Lamp::faint());
+        const QString digits = QString::number(number.value_or(0));
+        LaidText text(digits, TextStyle::of(Face::CharterRoman, numberSize));
+        QPointF at(frame.left(), frame.top() + (frame.height() - text.size().height()) / 2);
+        const qreal room = frame.width() - numberClearance;
+        if (text.size().width() > room) {
+            // Four digits and more at full size would touch the title, or run into it: the
+            // number steps down, by quarter points, to the size that leaves the title its gap,
+            // and stands on the full-size number's baseline, in line with its neighbours.
+            const qreal baseline = at.y() + text.baseline(0);
+            const qreal size = std::floor(numberSize * room / text.size().width() * 4) / 4;
+            text = LaidText(digits, TextStyle::of(Face::CharterRoman, size));
+            at.setY(baseline - text.baseline(0));
+        }
+        text.draw(painter, at, Lamp::faint());
         break;
     }
     }

@@ -25,6 +25,11 @@ enum class Kind {
 // The first that holds wins: hovered (only while ready), current, heard, no number, the number.
 Kind decide(const RowFacts& facts, std::optional<long long> number, bool isRowHovered);
 
+// The size of the margin's number, and the least room it leaves between its end and the title.
+// Up to three digits fit at that size with more to spare; a longer number is set smaller.
+constexpr qreal numberSize = 13;
+constexpr qreal numberClearance = 4;
+
 // Draws the mark in the margin's frame (30 × 22, the mark aligned leading and centred in height).
 // `trackColour` inks the arrow and the tick.
 void paint(QPainter& painter, const QRectF& frame, Kind kind, std::optional<long long> number,

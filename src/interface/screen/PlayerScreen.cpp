@@ -3,6 +3,7 @@
 #include "interface/app/AppWindow.h"
 #include "interface/page/PlaylistScreen.h"
 #include "interface/screen/Masthead.h"
+#include "interface/screen/PageKeys.h"
 #include "interface/screen/TroubleScreen.h"
 #include "interface/screen/WelcomeScreen.h"
 #include "interface/theme/Lamp.h"
@@ -11,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,7 @@ PlayerScreen::PlayerScreen(Session& session, QWidget* parent)
     m_layout->setSpacing(0);
     m_masthead = new Masthead(session);
     m_layout->addWidget(m_masthead);
+    new PageKeys(this, [this] { return shownScroll(); });
 
     connect(&session, &Session::playlistChanged, this, &PlayerScreen::choose);
     connect(&session, &Session::failureChanged, this, &PlayerScreen::choose);
@@ -51,6 +54,13 @@ PlayerScreen::PlayerScreen(Session& session, QWidget* parent)
 QSize PlayerScreen::sizeHint() const
 {
     return QSize(idealWidth, idealHeight);
+}
+
+QScrollArea* PlayerScreen::shownScroll() const
+{
+    if (auto* page = qobject_cast<PlaylistScreen*>(m_screen))
+        return page->scrollArea();
+    return qobject_cast<QScrollArea*>(m_screen);
 }
 
 void PlayerScreen::choose()

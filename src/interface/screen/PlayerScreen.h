@@ -13,6 +13,7 @@
 class Masthead;
 class PlaylistScreen;
 class Session;
+class QScrollArea;
 class QVBoxLayout;
 
 // The whole content of the main window: the masthead on top and, below it, the screen the session
@@ -20,6 +21,7 @@ class QVBoxLayout;
 // page reports itself), the trouble screen while the open file cannot be read, and the welcome
 // screen before anything has been opened. It follows the session's changes at once.
 //
+// Page Down, Page Up, Home and End move the screen shown, wherever the focus is (PageKeys).
 // Playlist files dropped anywhere on it are opened: the first .yaml or .yml file of the drop.
 // When it is first shown it dresses the window it sits in (AppWindow::dress).
 class PlayerScreen : public QWidget {
@@ -36,8 +38,9 @@ public:
 
     enum class Shown { Welcome, Trouble, Page };
     Shown shown() const { return m_shown; }
-    // The screen below the masthead.
+    // The screen below the masthead, and the scroll area that moves it (the keys move it too).
     QWidget* screen() const { return m_screen; }
+    QScrollArea* shownScroll() const;
     Masthead* masthead() const { return m_masthead; }
 
     // The file a drop of `urls` opens: the first local file whose extension, in any case, is

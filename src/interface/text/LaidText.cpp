@@ -6,11 +6,24 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr qreal unbounded = 1e7;
+
+// Sets `line` again to end at the character `end`, or just before it where a ligature spans it:
+// a line is set to a number of glyphs, not characters, and a ligature ("fi") joins two letters in
+// one glyph, so the count steps down until the line ends where it should.
+void endLineAt(QTextLine& line, int end, qreal width)
+{
+    for (int glyphs = end - line.textStart(); glyphs > 0; --glyphs) {
+        line.setNumColumns(glyphs, width);
+        if (line.textStart() + line.textLength() <= end)
+            return;
+    }
+}
 
 QFont fontFor(const TextStyle& style)
 {
@@ -55,6 +68,8 @@ void LaidText::layOut(const QString& text, qreal width, int maxLines, Elision el
         if (!line.isValid())
             break;
         line.setLineWidth(lineWidth);
+        if (wraps)
+            keepPathWhole(line, text, lineWidth);
         line.setPosition(QPointF(0, baseline(count) - line.ascent()));
         ++count;
     }
@@ -76,6 +91,42 @@ void LaidText::layOut(const QString& text, qreal width, int maxLines, Elision el
     QString ending = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, lineWidth);
     layOut(text.left(lastStart) + ending, width, maxLines, Elision::none);
     m_elided = true;
+}
+
+void LaidText::keepPathWhole(QTextLine& line, const QString& text, qreal lineWidth)
+{
+    // The line-breaking rules the layout follows allow a break after every "/" but none between a
+    // blank and the "/" after it. A path that does not fit where it stands would be cut inside
+    // (after its opening slash, at worst, leaving the "/" alone at the line's end), when the
+    // blank before it is the place to break.
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    if (end >= text.size() || text[end].isSpace())
+        return; // the line ends between two words
+    int word = end;
+    while (word > start && !text[word - 1].isSpace())
+        --word;
+    // Only a path that opens with its slash: after a blank or at the start of the text.
+    if (text[word] != u'/' || (word > 0 && !text[word - 1].isSpace()))
+        return;
+    bool wordsBefore = false;
+    for (int at = start; at < word && !wordsBefore; ++at)
+        wordsBefore = !text[at].isSpace();
+    if (wordsBefore) {
+        // The path starts the next line; this one ends with the blank before it.
+        endLineAt(line, word, lineWidth);
+        return;
+    }
+    if (end > word + 1)
+        return; // the path opens the line and is cut after one of its folders, as it must be
+    // Not even the path's first folder fits on a line: it is cut where the width ends, as a word
+    // too long for a line is, rather than after its slash.
+    QTextOption option = m_layout->textOption();
+    const QTextOption asSet = option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    m_layout->setTextOption(option);
+    line.setLineWidth(lineWidth);
+    m_layout->setTextOption(asSet);
 }
 
 QString LaidText::text() const

@@ -53,6 +53,8 @@ public:
 private:
     enum class Elision { allowed, none };
     void layOut(const QString& text, qreal width, int maxLines, Elision elision);
+    // Sets again a line that would cut a path it need not cut: the path then starts the next line.
+    void keepPathWhole(QTextLine& line, const QString& text, qreal lineWidth);
 
     TextStyle m_style;
     std::unique_ptr<QTextLayout> m_layout;

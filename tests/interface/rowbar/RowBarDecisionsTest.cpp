@@ -7,11 +7,17 @@
 #include "interface/row/RowLead.h"
 #include "interface/row/RowMark.h"
 #include "interface/row/TimeWord.h"
+#include "interface/row/TrackRow.h"
+#include "interface/text/LaidText.h"
 #include "interface/theme/Lamp.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -45,6 +51,54 @@ TEST(RowMarkTest, FirstRuleThatHoldsWins)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowMark::decide(c.facts, c.number, c.hovered), c.mark) << c.what;
+}
+
+// The row's margin (30 × 22 below the row's top padding) with what `draw` puts there, on nothing.
+QImage margin(const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    QImage image(40, 44, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, QRectF(0, TrackRow::topPadding, TrackRow::marginWidth, 22));
+    return image;
+}
+
+// The box of the pixels inked more than faintly.
+QRect ink(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 48)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(RowMarkTest, EveryNumberStaysClearOfTheTitleAndShortOnesKeepTheirLook)
+{
+    const auto number = [](long long n) {
+        return margin([n](QPainter& painter, const QRectF& frame) {
+            RowMark::paint(painter, frame, Kind::number, n, Lamp::ink());
+        });
+    };
+    // Up to three digits, exactly as ever: 13 points, centred in the margin's height.
+    for (long long n : {1LL, 7LL, 42LL, 100LL, 999LL}) {
+        const QImage asEver = margin([n](QPainter& painter, const QRectF& frame) {
+            const LaidText text(QString::number(n), TextStyle::of(Face::CharterRoman, 13));
+            text.draw(painter, QPointF(frame.left(), frame.top() + (frame.height() - text.size().height()) / 2),
+                      Lamp::faint());
+        });
+        EXPECT_EQ(number(n), asEver) << n;
+    }
+    // Every longer number a playlist can hold ends clear of the title, which starts at the
+    // margin's edge, and stands on the same line as the short ones.
+    const QRect short_ = ink(number(999));
+    for (long long n : {1000LL, 9998LL, 10000LL, 88888LL, 99999LL, 100000LL}) {
+        const QRect box = ink(number(n));
+        EXPECT_LE(box.right() + 1, TrackRow::marginWidth - 3) << n;
+        EXPECT_NEAR(box.bottom(), short_.bottom(), 1) << n;
+        EXPECT_GE(box.height(), short_.height() / 2) << n;
+    }
 }
 
 TEST(TimeWordTest, DecidedInOrder)

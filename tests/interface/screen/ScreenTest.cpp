@@ -1,13 +1,20 @@
 // The window's content: which screen follows the session, the trouble screen's headline, the
-// masthead's name and title, drops of files, and the window's dressing and size.
+// masthead's name and title, drops of files, the keys that move the page, and the window's
+// dressing and size.
+#include "interface/PlayerCommands.h"
 #include "interface/app/AppWindow.h"
+#include "interface/app/PlayerWindow.h"
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
 #include "interface/controls/SelectableText.h"
+#include "interface/page/Colophon.h"
+#include "interface/page/FileLink.h"
 #include "interface/page/PlaylistScreen.h"
+#include "interface/row/TrackRow.h"
 #include "interface/rowbar/Stage.h"
 #include "interface/screen/IndexCard.h"
 #include "interface/screen/Masthead.h"
+#include "interface/screen/PageKeys.h"
 #include "interface/screen/PlayerScreen.h"
 #include "interface/screen/ScreenColumn.h"
 #include "interface/screen/TroubleScreen.h"
@@ -16,8 +23,14 @@
 #include "support/Waiting.h"
 
 #include <QDropEvent>
-#include <QMimeData>
+#include <QHelpEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +356,147 @@ TEST_F(Screens, theScreenDressesTheWindowItIsShownIn)
     window.setCentralWidget(content);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.palette().color(QPalette::Window) == Lamp::page(); }, 5));
+}
+
+// Pixels of `image` that are exactly `colour`.
+int pixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+TEST_F(Screens, theFileLinksTooltipIsInkedOnThePageLikeTheMenus)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    AppWindow::dress(&window);
+    stage.session->open(write("good.yaml", goodList));
+    FileLink* link = static_cast<PlaylistScreen*>(screen->screen())->colophon()->link();
+    ASSERT_NE(link, nullptr);
+
+    // The pointer rests on the link: the desktop asks it for its tooltip.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), link->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(link, &rest);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        return tip != nullptr;
+    }, 5));
+    const QImage shown = tip->grab().toImage();
+    // The page's colour inside an inked edge, the words in ink.
+    EXPECT_EQ(shown.pixelColor(2, 2), Lamp::page());
+    EXPECT_EQ(shown.pixelColor(0, shown.height() / 2), Lamp::ink());
+    EXPECT_GE(pixelsOf(shown.copy(2, 2, shown.width() - 4, shown.height() - 4), Lamp::ink()), 10);
+}
+
+TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu("File");
+    file->addAction("Open");
+    QMenu* playback = window.menuBar()->addMenu("Playback");
+    playback->addAction("Play");
+    window.setCentralWidget(new QWidget);
+    window.resize(420, 300);
+    AppWindow::dress(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenuBar* bar = window.menuBar();
+    const auto washUnder = [bar](QMenu* menu) {
+        return pixelsOf(bar->grab(bar->actionGeometry(menu->menuAction())).toImage(), Lamp::wash());
+    };
+    EXPECT_EQ(washUnder(file), 0);
+
+    // Alt, pressed and let go alone, hands the bar the keys: its first title is picked, and shows
+    // it on the wash, as an open menu's title does; the others stay on the page.
+    QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    ASSERT_EQ(bar->activeAction(), file->menuAction());
+    const QRect title = bar->actionGeometry(file->menuAction());
+    EXPECT_GT(washUnder(file), title.width() * title.height() / 2);
+    EXPECT_EQ(washUnder(playback), 0);
+    QTest::keyClick(bar, Qt::Key_Escape);
+}
+
+// The window as the app builds it: the player's screen under the menus' commands.
+TEST(PageKeysTest, moveThePageByAViewLessALittleAndToItsEndsWhileSpaceStillPlaysAndPauses)
+{
+    Stage stage;
+    std::vector<std::string> files;
+    std::string yaml = "title: Keys\ntracks:\n";
+    for (int i = 0; i < 60; ++i) {
+        files.push_back("t" + std::to_string(i) + ".wav");
+        yaml += "  - " + files.back() + "\n";
+    }
+    stage.open(yaml, files);
+    PlayerWindow window;
+    auto* content = new PlayerScreen(*stage.session);
+    window.setContent(content);
+    new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
+    window.resize(420, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QScrollArea* area = content->shownScroll();
+    ASSERT_EQ(area, static_cast<PlaylistScreen*>(content->screen())->scrollArea());
+    QScrollBar* bar = area->verticalScrollBar();
+    const int view = area->viewport()->height();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 4 * view; }, 5));
+
+    // A view less a little: what was at the foot of the view is still in sight at its head.
+    const int step = view - PageKeys::overlap;
+    EXPECT_GT(PageKeys::overlap, 0);
+    EXPECT_LT(PageKeys::overlap, view / 4);
+    struct Press {
+        Qt::Key key;
+        std::function<int()> value;
+    };
+    const Press presses[] = {
+        {Qt::Key_PageDown, [&] { return step; }},
+        {Qt::Key_PageDown, [&] { return 2 * step; }},
+        {Qt::Key_PageUp, [&] { return step; }},
+        {Qt::Key_End, [&] { return bar->maximum(); }},
+        {Qt::Key_PageDown, [&] { return bar->maximum(); }},
+        {Qt::Key_PageUp, [&] { return bar->maximum() - step; }},
+        {Qt::Key_Home, [&] { return 0; }},
+        {Qt::Key_PageUp, [&] { return 0; }},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(QKeySequence(press.key).toString().toStdString());
+        QTest::keyClick(&window, press.key);
+        EXPECT_EQ(bar->value(), press.value());
+    }
+    // Nothing on the page took the keyboard on the way.
+    EXPECT_EQ(qobject_cast<TrackRow*>(QApplication::focusWidget()), nullptr);
+
+    // A scroll to the current row gives way to the keys, pressed at its first step however slowly
+    // the machine runs.
+    auto* page = static_cast<PlaylistScreen*>(content->screen());
+    bool pressed = false;
+    QObject::connect(bar, &QScrollBar::valueChanged, &window, [&] {
+        if (pressed || !page->isScrolling())
+            return;
+        pressed = true;
+        QTest::keyClick(&window, Qt::Key_End);
+    });
+    stage.player().change(stage.track(30), {.playing = false, .fromTheStart = false});
+    ASSERT_TRUE(waitUntil([&] { return pressed; }, 10));
+    EXPECT_FALSE(page->isScrolling());
+    letPass(PlaylistScreen::scrollDuration / 1000.0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Space is still the player's.
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return stage.player().isPlaying(); }, 5));
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return !stage.player().isPlaying(); }, 5));
+    EXPECT_EQ(qobject_cast<TrackRow*>(QApplication::focusWidget()), nullptr);
 }
 
 }
