@@ -16,7 +16,7 @@ struct RowFacts {
     bool playing = false; // current and the player plays
     bool heard = false;
     bool broken = false;  // its media failed to load
-    std::optional<double> length;
+    std::optional<double> length = std::nullopt;
     double progress = 0;  // the player's time when current, else the remembered place
 
     bool paused() const { return current && !playing; }
