@@ -139,7 +139,9 @@ TEST_F(MCPProtocol, AnswersNothingButRequestsWithAnIdAndATextMethod)
 TEST_F(MCPProtocol, RefusesLinesThatAreNotAnObjectOrAList)
 {
     const std::string parseError = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"This is not JSON."}})";
+    using namespace std::string_literals;
     const std::vector<std::string> lines{"   ", "{", "42", "\"ping\"", "null", "true", "{\"id\":1,\"method\":\"ping\"} x",
+                                   "{\"id\":1,\"method\":\"ping\"}\0x"s, "{\"id\":1,\"method\":\"ping\"}\0"s,
                                    "{\"id\":1,\"method\":\"p\xff\"}", std::string(600, '[') + std::string(600, ']')};
     for (const std::string& line : lines) {
         mcp.send(line);
