@@ -198,6 +198,15 @@ TEST_F(MCPTools, ReadsTheAppsReplyUpToItsLimit)
     EXPECT_EQ(tooLong.text, "Dorvale Player's reply was longer than 64 MiB, more than any status; it was not read.");
 }
 
+// A request the app refuses before reading it whole (one over its line limit) cannot be written
+// to its end; the app's refusal, which came all the same, is what the agent reads.
+TEST_F(MCPTools, PassesOnTheAppsRefusalOfARequestTooLongToRead)
+{
+    refused("change_track", {{"track", std::string(std::size_t(4) << 20, 'x')}},
+            "The request is too long: a request line holds at most 1 MiB (1048576 bytes).");
+    EXPECT_TRUE(app.requests().empty());
+}
+
 TEST_F(MCPTools, OpensAPlaylistOnlyAfterReadingItHere)
 {
     put(home / "lists/evening.YML", "title: Evening\ntracks:\n  - a.m4a\n");
