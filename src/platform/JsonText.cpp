@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <istream>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -189,15 +190,12 @@ private:
     bool m_tooLarge = false;
 };
 
-template <typename Json>
-std::optional<Json> readAs(std::string_view text, std::size_t maximumValues, bool* tooLarge = nullptr)
+// Reads a text (a string or a stream) within the bounds.
+template <typename Json, typename Input>
+std::optional<Json> build(Input&& input, std::size_t maximumValues, bool* tooLarge)
 {
-    // The parser takes a NUL byte for the end of its input, so a line with a valid request
-    // before one would pass whatever follows it unread.
-    if (text.find('\0') != std::string_view::npos)
-        return std::nullopt;
     BoundedBuilder<Json> builder(maximumValues);
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+    const bool parsed = Json::sax_parse(std::forward<Input>(input), &builder);
     if (tooLarge)
         *tooLarge = builder.isTooLarge();
     if (!parsed)
@@ -206,6 +204,16 @@ std::optional<Json> readAs(std::string_view text, std::size_t maximumValues, boo
     if (!value.is_object() && !value.is_array())
         return std::nullopt;
     return value;
+}
+
+template <typename Json>
+std::optional<Json> readAs(std::string_view text, std::size_t maximumValues, bool* tooLarge = nullptr)
+{
+    // The parser takes a NUL byte for the end of its input, so a line with a valid request
+    // before one would pass whatever follows it unread.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    return build<Json>(text, maximumValues, tooLarge);
 }
 
 constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
@@ -257,6 +265,13 @@ OrderedReading readOrdered(std::string_view text, std::size_t maximumValues)
 {
     OrderedReading reading;
     reading.value = readAs<nlohmann::ordered_json>(text, maximumValues, &reading.isTooLarge);
+    return reading;
+}
+
+OrderedReading readOrdered(std::istream& input, std::size_t maximumValues)
+{
+    OrderedReading reading;
+    reading.value = build<nlohmann::ordered_json>(input, maximumValues, &reading.isTooLarge);
     return reading;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,5 +58,9 @@ struct OrderedReading {
 // number, Boolean and null counts one), and stops at the first one past `maximumValues`, before
 // it joins the value: whatever the text, the value built stays within the bound.
 OrderedReading readOrdered(std::string_view text, std::size_t maximumValues);
+// The same, reading the stream to its end as the text, which is never held whole. The parser
+// takes a NUL byte for the end of its input: a stream that may hold one must end there and have
+// its reader refuse what it read.
+OrderedReading readOrdered(std::istream& input, std::size_t maximumValues);
 
 }

@@ -29,6 +29,10 @@ inline constexpr std::size_t maximumText = 64 * 1024;
 // The most a track's local path may hold as written, in bytes: what the kernel takes as one path
 // (PATH_MAX), so a longer one could never be opened. A web address may be as long as a text.
 inline constexpr std::size_t maximumPath = 4096;
+// The largest playlist file that any reading takes, in bytes: far above any real playlist
+// (100,000 tracks with long paths and titles come to some 30 MB), and a bound on what a huge or
+// endless file may cost before it is refused as too large.
+inline constexpr std::size_t largestFile = std::size_t(64) << 20;  // 64 MiB
 
 // Reads the file at `path` (an absolute path) as UTF-8 and parses it. Anything that is not a
 // regular file, cannot be read or is not valid UTF-8 gives "The file could not be read: " + path.

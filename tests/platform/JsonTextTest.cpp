@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -180,11 +181,13 @@ TEST(JsonText, ABoundedReadingStopsPastItsValues)
         {std::string(600, '[') + std::string(600, ']'), 100000, false, false},
     };
     for (const Case& c : cases) {
-        const JsonText::OrderedReading reading = JsonText::readOrdered(c.text, c.most);
-        EXPECT_EQ(reading.value.has_value(), c.read) << c.text.substr(0, 40) << " within " << c.most;
-        EXPECT_EQ(reading.isTooLarge, c.tooLarge) << c.text.substr(0, 40) << " within " << c.most;
-        if (c.read) {
-            EXPECT_EQ(*reading.value, nlohmann::ordered_json::parse(c.text));
+        std::istringstream stream(c.text);
+        for (const JsonText::OrderedReading& reading : {JsonText::readOrdered(c.text, c.most), JsonText::readOrdered(stream, c.most)}) {
+            EXPECT_EQ(reading.value.has_value(), c.read) << c.text.substr(0, 40) << " within " << c.most;
+            EXPECT_EQ(reading.isTooLarge, c.tooLarge) << c.text.substr(0, 40) << " within " << c.most;
+            if (c.read) {
+                EXPECT_EQ(*reading.value, nlohmann::ordered_json::parse(c.text));
+            }
         }
     }
 }
