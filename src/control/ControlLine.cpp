@@ -180,7 +180,7 @@ Connection connect(const std::string& path, Deadline deadline)
             ::close(descriptor);
             return {Connection::Outcome::busy, -1};
         }
-        setTimeOut(descriptor, SO_SNDTIMEO, left);
+        setTimeOut(descriptor, SO_SNDTIMEO, deadline == Deadline::max() ? std::chrono::microseconds(0) : left);
         if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&record), sizeof record) == 0)
             break;
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
@@ -201,7 +201,7 @@ Connection connect(const std::string& path, Deadline deadline)
 
 Connection connect(const std::string& path, std::chrono::milliseconds timeout)
 {
-    Connection connection = connect(path, Clock::now() + timeout);
+    Connection connection = connect(path, timeout.count() > 0 ? Clock::now() + timeout : Deadline::max());
     if (connection.isConnected() && timeout.count() > 0)
         setTimeOut(connection.descriptor(), SO_RCVTIMEO, timeout);
     return connection;

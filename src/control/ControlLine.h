@@ -82,12 +82,12 @@ private:
     int m_descriptor = -1;
 };
 
-// Connects to the control socket at `path` by the deadline, and keeps the connection only when
-// the listening process belongs to this user. A listener whose backlog is full holds a connect
-// until it accepts; past the deadline that is `busy`.
+// Connects to the control socket at `path` by the deadline (`Deadline::max()`: whenever), and
+// keeps the connection only when the listening process belongs to this user. A listener whose
+// backlog is full holds a connect until it accepts; past the deadline that is `busy`.
 Connection connect(const std::string& path, Deadline deadline);
 // Connects within `timeout` as above and gives the socket a receive time-out of as much for
-// every later read (zero: none).
+// every later read (zero: no bound on either).
 Connection connect(const std::string& path, std::chrono::milliseconds timeout);
 
 // Writes the request line on a connected socket and reads the reply line, up to `replyLimit`,
