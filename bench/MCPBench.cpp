@@ -230,7 +230,7 @@ bool reportPeakMemory(const std::string& program, const std::string& home)
             return false;
         }
         const double peak = static_cast<double>(ProcessFigures::statusField(child.pid, "VmHWM")) / 1024;
-        std::printf("  %-52s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
+        std::printf("  %-56s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
                     static_cast<double>(request.line.size()) / (1 << 20), peak, peak / longest);
         child.finish();
     }
