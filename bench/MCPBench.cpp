@@ -3,11 +3,16 @@
 //  - a tools/call get_status round trip through --mcp to a running control server (a stand-in
 //    for the app, answering with the status object of a 40- and a 1000-track playlist), with
 //    the track list and, as its yardstick, without. What the app itself spends on the status
-//    is measured by control_round_trip_bench.
+//    is measured by control_round_trip_bench;
+//  - the server's peak memory (VmHWM) after one request line at its bounds (the longest line,
+//    the most values, a line one byte too long, update_playlist with the largest playlist),
+//    beside the peak after a small request as the yardstick, and as a share of the longest line.
 //
 //   bench/mcp_bench [path/to/dorvale-player] [round trips]
 
+#include "ProcessFigures.h"
 #include "control/ControlLine.h"
+#include "control/MCPServer.h"
 #include "platform/JsonText.h"
 
 #include <fcntl.h>
@@ -158,6 +163,81 @@ double since(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// One request line for the memory figures, and what its answer should begin with.
+struct Request {
+    const char* what;
+    std::string line;
+    const char* answer;
+};
+
+// `head`, then `filler` repeated up to a line of `size` bytes, then `tail`.
+std::string padded(const std::string& head, const std::string& filler, const std::string& tail, std::size_t size)
+{
+    std::string line = head;
+    line.reserve(size);
+    while (line.size() + filler.size() + tail.size() <= size)
+        line += filler;
+    return line + tail;
+}
+
+// The requests at the bounds, each within the longest line (`update_playlist`'s text is the
+// largest playlist the tools take, all two-byte characters, written as \u escapes).
+std::vector<Request> requestsAtTheBounds(const std::string& home)
+{
+    const std::size_t longest = MCPServer::longestLine;
+    std::vector<Request> requests;
+    requests.push_back({"a small request (the yardstick)", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result")"});
+    requests.push_back({"a line one byte too long, skipped", std::string(longest + 1, 'x'), R"({"jsonrpc":"2.0","id":null,"error")"});
+    requests.push_back({"a line one byte too long, one text",
+                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"("})", longest + 1),
+                        R"({"jsonrpc":"2.0","id":null,"error")"});
+    requests.push_back({"the longest line, one text never closed, not JSON",
+                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", "", longest),
+                        R"({"jsonrpc":"2.0","id":null,"error")"});
+    requests.push_back({"the longest line, one text with a bad escape at its end",
+                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"(\q"})", longest),
+                        R"({"jsonrpc":"2.0","id":null,"error")"});
+    requests.push_back({"the longest line of [0,0,...], too many values", padded("[0", ",0", "]", longest),
+                        R"({"jsonrpc":"2.0","id":null,"error")"});
+    requests.push_back({"the longest line of [[],[],...], too many values", padded("[[]", ",[]", "]", longest),
+                        R"({"jsonrpc":"2.0","id":null,"error")"});
+    requests.push_back({"the most values, as zeros", padded(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":[0)", ",0", "]}}",
+                                                            2 * MCPServer::mostValues + 40),
+                        R"({"jsonrpc":"2.0","id":1,"result")"});
+    requests.push_back({"the longest line, one text echoed as the id",
+                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"("})", longest), R"({"jsonrpc":"2.0","id":")"});
+    const std::string yaml = padded(R"(title: Largest\ntracks:\n  - a.m4a\n# )", R"(\u00e9)", R"(\n)",
+                                    3 * PlaylistReader::largestFile - 2 * std::size_t(1024));
+    requests.push_back({"update_playlist with the largest playlist",
+                        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"update_playlist","arguments":{"path":")" +
+                            home + R"(/largest.yaml","yaml":")" + yaml + R"("}}})",
+                        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\n  \"playback)"});
+    return requests;
+}
+
+// Sends each request to a server of its own and prints its peak memory after the answer.
+bool reportPeakMemory(const std::string& program, const std::string& home)
+{
+    const double longest = static_cast<double>(MCPServer::longestLine) / (1 << 20);
+    std::printf("peak memory (VmHWM) of --mcp after one request; the longest line it reads is %.0f MiB\n", longest);
+    Server server(home + "/control.sock", 40);
+    for (const Request& request : requestsAtTheBounds(home)) {
+        Child child = start(program);
+        child.send(request.line);
+        std::string line;
+        if (!child.readLine(line) || line.rfind(request.answer, 0) != 0) {
+            std::printf("  %s: unexpected answer %.200s\n", request.what, line.c_str());
+            return false;
+        }
+        const double peak = static_cast<double>(ProcessFigures::statusField(child.pid, "VmHWM")) / 1024;
+        std::printf("  %-56s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
+                    static_cast<double>(request.line.size()) / (1 << 20), peak, peak / longest);
+        child.finish();
+    }
+    ::unlink((home + "/control.sock").c_str());
+    return true;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -215,6 +295,7 @@ int main(int argc, char** argv)
         child.finish();
         ::unlink((home + "/control.sock").c_str());
     }
+    const bool measured = reportPeakMemory(program, home);
     std::filesystem::remove_all(home);
-    return 0;
+    return measured ? 0 : 1;
 }

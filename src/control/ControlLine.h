@@ -26,6 +26,10 @@ constexpr std::size_t requestLimit = std::size_t(1) << 20;  // 1 MiB
 // its track list (about 300 bytes a track).
 constexpr std::size_t replyLimit = std::size_t(64) << 20;  // 64 MiB
 
+// When an exchange on the socket must be over. A connect, a write or a read given one gives up
+// then, whatever the socket's own time-outs; without one they wait as long as those allow.
+using Deadline = std::chrono::steady_clock::time_point;
+
 // Reads one line, in chunks of 64 KiB, up to the first newline (which is not returned; whatever
 // follows it is dropped). No line when the peer sent nothing before ending its output, or the
 // first read failed or timed out; a line that ended without its newline (end of input, an error
@@ -35,16 +39,17 @@ std::optional<std::string> readLine(int descriptor);
 
 // What a read with a limit came to: the line or no line, as `readLine` gives them, or, when more
 // than `limit` bytes came before a newline, neither: reading stopped there and the bytes read
-// are dropped.
+// are dropped. The deadline, when given, ends the reading as the receive time-out does.
 struct LimitedLine {
     std::optional<std::string> line;
     bool isTooLong = false;
 };
-LimitedLine readLine(int descriptor, std::size_t limit);
+LimitedLine readLine(int descriptor, std::size_t limit, std::optional<Deadline> deadline = std::nullopt);
 
-// Writes the bytes and one newline. Never raises SIGPIPE: a vanished peer makes it fail.
-// True when every byte, the newline included, was written.
-bool writeLine(std::string_view bytes, int descriptor);
+// Writes the bytes and one newline, without copying the bytes. Never raises SIGPIPE: a vanished
+// peer makes it fail. True when every byte, the newline included, was written (by the deadline,
+// when one is given).
+bool writeLine(std::string_view bytes, int descriptor, std::optional<Deadline> deadline = std::nullopt);
 
 // The user id of the process at the other end of a connected Unix socket (SO_PEERCRED).
 std::optional<uid_t> peerUser(int descriptor);
@@ -56,6 +61,8 @@ public:
         connected,   // someone of this user listens; descriptor() is open
         nobody,      // nothing listens there (no socket file, a stale one, no permission)
         stranger,    // a process of another user listens there: never talk to it
+        busy,        // someone listens there but took no connection by the deadline (its
+                     // backlog stayed full): it is there, so nobody else may take its place
     };
 
     Connection() = default;
@@ -75,14 +82,22 @@ private:
     int m_descriptor = -1;
 };
 
-// Connects to the control socket at `path` with the given receive time-out on every read
-// (zero: none), and keeps the connection only when the listening process belongs to this user.
-Connection connect(const std::string& path, std::chrono::milliseconds receiveTimeout);
+// Connects to the control socket at `path` by the deadline (`Deadline::max()`: whenever), and
+// keeps the connection only when the listening process belongs to this user. A listener whose
+// backlog is full holds a connect until it accepts; past the deadline that is `busy`.
+Connection connect(const std::string& path, Deadline deadline);
+// Connects within `timeout` as above and gives the socket a receive time-out of as much for
+// every later read (zero: no bound on either).
+Connection connect(const std::string& path, std::chrono::milliseconds timeout);
 
-// One whole exchange: connect, write the request line, read the reply line, close. No reply when
-// nothing of this user listens there, the request could not be written, no line came back or it
-// was longer than `replyLimit`.
-std::optional<std::string> ask(const std::string& path, std::string_view request,
-                               std::chrono::milliseconds receiveTimeout);
+// Writes the request line on a connected socket and reads the reply line, up to `replyLimit`,
+// both by the deadline. When the write fails the reply is read all the same: a server may answer
+// before it has read the whole request (one over its limit is refused unread, then closed).
+LimitedLine exchange(int descriptor, std::string_view request, Deadline deadline);
+
+// One whole exchange within `bound`: connect, write the request line, read the reply line, close.
+// No reply when nothing of this user took the connection, no line came back or it was longer
+// than `replyLimit`.
+std::optional<std::string> ask(const std::string& path, std::string_view request, std::chrono::milliseconds bound);
 
 }

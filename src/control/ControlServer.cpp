@@ -64,9 +64,11 @@ std::unique_ptr<ControlServer> ControlServer::listen(const std::string& path, co
     if (auto obstacle = ControlSocket::prepare(path, folder))
         return fail(std::move(*obstacle));
 
-    // A second instance must never take the socket from under a running one; a socket file that
-    // nobody listens on is what an earlier run left behind.
-    if (ControlLine::connect(path, std::chrono::seconds(1)).outcome() == ControlLine::Connection::Outcome::connected)
+    // A second instance must never take the socket from under a running one, not even one too
+    // busy to take the connection; a socket file that nobody listens on is what an earlier run
+    // left behind.
+    const auto outcome = ControlLine::connect(path, std::chrono::seconds(1)).outcome();
+    if (outcome == ControlLine::Connection::Outcome::connected || outcome == ControlLine::Connection::Outcome::busy)
         return fail("another Dorvale Player already answers on " + path + ".");
     // A path past the address's 103 bytes is bound cut short: the file is the cut path's.
     const std::string bound = ControlSocket::boundPath(path);

@@ -15,15 +15,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long one read of the app's reply may wait for data.
-constexpr auto replyTimeout = 20s;
 // After starting the app: 80 tries, 150 ms apart, 12 s in all.
 constexpr int triesAfterStart = 80;
 constexpr auto pauseBeforeTry = 150ms;
 
-ControlLine::Connection connect()
+ControlLine::Connection connect(ControlLine::Deadline deadline)
 {
-    return ControlLine::connect(Home::socketPath(), replyTimeout);
+    return ControlLine::connect(Home::socketPath(), deadline);
 }
 
 // The app this process started last, while it may still come to answer: one start per MCP
@@ -35,8 +33,8 @@ pid_t& startedApp()
 }
 
 // Nobody answers: starts the app, unless it could not serve here anyway (the agent is told why)
-// or the one started before still runs; then tries for 12 s.
-ControlLine::Connection startAndConnect()
+// or the one started before still runs; then tries for 12 s, each try within `bound`.
+ControlLine::Connection startAndConnect(std::chrono::milliseconds bound)
 {
     const std::string socket = Home::socketPath();
     if (const auto obstacle = ControlSocket::prepare(socket, Home::folder()))
@@ -47,7 +45,7 @@ ControlLine::Connection startAndConnect()
     ControlLine::Connection connection;
     for (int attempt = 0; attempt < triesAfterStart; ++attempt) {
         std::this_thread::sleep_for(pauseBeforeTry);
-        connection = connect();
+        connection = connect(std::chrono::steady_clock::now() + bound);
         if (connection.outcome() != ControlLine::Connection::Outcome::nobody)
             return connection;
     }
@@ -60,20 +58,22 @@ ControlLine::Connection startAndConnect()
 
 namespace MCPServer {
 
-nlohmann::json ask(const nlohmann::json& request)
+nlohmann::json ask(const nlohmann::json& request, std::chrono::milliseconds bound)
 {
     const std::string line = JsonText::compact(request);
 
-    ControlLine::Connection connection = connect();
-    if (connection.outcome() == ControlLine::Connection::Outcome::nobody)
-        connection = startAndConnect();
-    // Another user's process at our socket path is never told anything.
+    ControlLine::Deadline deadline = std::chrono::steady_clock::now() + bound;
+    ControlLine::Connection connection = connect(deadline);
+    if (connection.outcome() == ControlLine::Connection::Outcome::nobody) {
+        connection = startAndConnect(bound);
+        deadline = std::chrono::steady_clock::now() + bound;
+    }
+    // Another user's process at our socket path is never told anything; an app whose backlog
+    // stays full is not there for us, and starting another would not help.
     if (!connection.isConnected())
         throw Refusal{"Dorvale Player did not answer."};
 
-    if (!ControlLine::writeLine(line, connection.descriptor()))
-        throw Refusal{"Dorvale Player did not answer."};
-    const ControlLine::LimitedLine replyLine = ControlLine::readLine(connection.descriptor(), ControlLine::replyLimit);
+    const ControlLine::LimitedLine replyLine = ControlLine::exchange(connection.descriptor(), line, deadline);
     if (replyLine.isTooLong)
         throw Refusal{"Dorvale Player's reply was longer than 64 MiB, more than any status; it was not read."};
     if (!replyLine.line)

@@ -1,6 +1,7 @@
 #include "control/MCPServer.h"
 
 #include "control/MCPCatalogue.h"
+#include "control/MCPLineInput.h"
 #include "platform/AppStarter.h"
 #include "platform/JsonText.h"
 #include "playlists/PlaylistReaderFailure.h"
@@ -15,6 +16,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The protocol layer of the MCP mode: the message loop, the method dispatch and the wrapping of
 // tool results. What each tool does is in MCPToolActions.cpp.
@@ -42,19 +44,11 @@ void takeStandardOutput()
     }
 }
 
-// One value as one line on the protocol stream; nothing at all when it cannot be written.
-void send(const Json& value)
+void writeAll(std::string_view bytes)
 {
-    std::string line;
-    try {
-        line = JsonText::compact(value);
-    } catch (const std::exception&) {
-        return;
-    }
-    line.push_back('\n');
     size_t offset = 0;
-    while (offset < line.size()) {
-        const ssize_t written = ::write(protocolOutput, line.data() + offset, line.size() - offset);
+    while (offset < bytes.size()) {
+        const ssize_t written = ::write(protocolOutput, bytes.data() + offset, bytes.size() - offset);
         if (written < 0 && errno == EINTR)
             continue;
         // The agent host has stopped reading: nobody will see another answer, so carrying out
@@ -65,6 +59,20 @@ void send(const Json& value)
     }
 }
 
+// One value as one line on the protocol stream; nothing at all when it cannot be written.
+void send(const Json& value)
+{
+    std::string line;
+    try {
+        line = JsonText::compact(value);
+    } catch (const std::exception&) {
+        return;
+    }
+    // The newline is written on its own: appended, it could make a long line copy itself.
+    writeAll(line);
+    writeAll("\n");
+}
+
 enum class Outcome { done, failed };
 
 Json toolResult(std::string text, Outcome outcome)
@@ -73,10 +81,13 @@ Json toolResult(std::string text, Outcome outcome)
                 {"isError", outcome == Outcome::failed}};
 }
 
-Json call(const std::string& name, const Json& arguments)
+Json call(const std::string& name, Json arguments)
 {
     try {
-        const nlohmann::json result = MCPServer::perform(name, nlohmann::json(arguments));
+        nlohmann::json converted(arguments);
+        // A request's texts may be long: they are held once, not twice, while the tool works.
+        arguments = Json();
+        const nlohmann::json result = MCPServer::perform(name, converted);
         return toolResult(JsonText::indented(result), Outcome::done);
     } catch (const MCPServer::Refusal& refusal) {
         return toolResult(refusal.message, Outcome::failed);
@@ -89,7 +100,18 @@ Json call(const std::string& name, const Json& arguments)
     }
 }
 
-std::optional<Json> answer(const Json& message)
+Json response(Json&& id, const char* outcome, Json&& value)
+{
+    Json message = Json::object();
+    message["jsonrpc"] = "2.0";
+    message["id"] = std::move(id);
+    message[outcome] = std::move(value);
+    return message;
+}
+
+// Answers one message. The id and the arguments are taken out of it, not copied: a request may
+// be long, and its answer may hold as much again.
+std::optional<Json> answer(Json& message)
 {
     const auto id = message.find("id");
     if (id == message.end())
@@ -98,7 +120,7 @@ std::optional<Json> answer(const Json& message)
     if (method == message.end() || !method->is_string())
         return std::nullopt;
     const auto paramsMember = message.find("params");
-    const Json params = paramsMember != message.end() && paramsMember->is_object() ? *paramsMember : Json::object();
+    Json params = paramsMember != message.end() && paramsMember->is_object() ? std::move(*paramsMember) : Json::object();
     const std::string name = method->get<std::string>();
 
     Json result;
@@ -123,84 +145,55 @@ std::optional<Json> answer(const Json& message)
         const auto toolName = params.find("name");
         const auto arguments = params.find("arguments");
         result = call(toolName != params.end() && toolName->is_string() ? toolName->get<std::string>() : std::string(),
-                      arguments != params.end() && arguments->is_object() ? *arguments : Json::object());
+                      arguments != params.end() && arguments->is_object() ? std::move(*arguments) : Json::object());
     } else {
-        return Json{{"jsonrpc", "2.0"},
-                    {"id", *id},
-                    {"error", {{"code", -32601}, {"message", "Unknown method: " + name}}}};
+        return response(std::move(*id), "error", Json{{"code", -32601}, {"message", "Unknown method: " + name}});
     }
-    return Json{{"jsonrpc", "2.0"}, {"id", *id}, {"result", std::move(result)}};
+    return response(std::move(*id), "result", std::move(result));
 }
 
-void handle(const std::string& line)
+Json failure(int code, std::string message)
 {
-    const std::optional<Json> message = JsonText::readOrdered(line);
-    if (!message) {
-        send(Json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "This is not JSON."}}}});
+    return response(nullptr, "error", Json{{"code", code}, {"message", std::move(message)}});
+}
+
+// A request past a bound: the line was never read as a whole, so its id is not known.
+const int invalidRequest = -32600;
+
+const std::string tooLong = "The request is too long: a request line holds at most " +
+                            std::to_string(MCPServer::longestLine >> 20) + " MiB (" +
+                            std::to_string(MCPServer::longestLine) + " bytes).";
+const std::string tooLarge = "The request is too large: a request holds at most " +
+                             std::to_string(MCPServer::mostValues) + " JSON values.";
+
+// Answers a line read to its end, not cut short.
+void handle(JsonText::OrderedReading reading)
+{
+    if (reading.isTooLarge) {
+        send(failure(invalidRequest, tooLarge));
         return;
     }
-    if (message->is_object()) {
-        if (auto response = answer(*message))
-            send(*response);
+    if (!reading.value) {
+        send(failure(-32700, "This is not JSON."));
+        return;
+    }
+    Json& message = *reading.value;
+    if (message.is_object()) {
+        if (auto answered = answer(message))
+            send(*answered);
         return;
     }
     // A batch: answered only when every element is an object.
-    if (!std::all_of(message->begin(), message->end(), [](const Json& element) { return element.is_object(); }))
+    if (!std::all_of(message.begin(), message.end(), [](const Json& element) { return element.is_object(); }))
         return;
     Json responses = Json::array();
-    for (const Json& element : *message) {
-        if (auto response = answer(element))
-            responses.push_back(std::move(*response));
+    for (Json& element : message) {
+        if (auto answered = answer(element))
+            responses.push_back(std::move(*answered));
     }
     if (!responses.empty())
         send(responses);
 }
-
-// Reads standard input one line at a time, without its line ending ("\n" or "\r\n").
-class LineReader {
-public:
-    std::optional<std::string> next()
-    {
-        for (;;) {
-            const size_t newline = m_buffer.find('\n', m_scanned);
-            if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
-                m_scanned = 0;
-                return withoutReturn(std::move(line));
-            }
-            m_scanned = m_buffer.size();
-            if (m_ended) {
-                if (m_buffer.empty())
-                    return std::nullopt;
-                std::string line = std::move(m_buffer);
-                m_buffer.clear();
-                m_scanned = 0;
-                return withoutReturn(std::move(line));
-            }
-            char chunk[65536];
-            const ssize_t count = ::read(0, chunk, sizeof chunk);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                m_ended = true;
-            else
-                m_buffer.append(chunk, static_cast<size_t>(count));
-        }
-    }
-
-private:
-    static std::string withoutReturn(std::string line)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line;
-    }
-
-    std::string m_buffer;
-    size_t m_scanned = 0;
-    bool m_ended = false;
-};
 
 }
 
@@ -211,10 +204,22 @@ void run()
     ::signal(SIGPIPE, SIG_IGN);
     AppStarter::rememberExecutable();
     takeStandardOutput();
-    LineReader input;
-    while (const std::optional<std::string> line = input.next()) {
-        if (!line->empty())
-            handle(*line);
+    MCPLineInput input(0, longestLine);
+    while (input.startLine()) {
+        // Parsed as it comes: the line is never held, only the value built from it.
+        JsonText::OrderedReading reading;
+        try {
+            reading = JsonText::readOrdered(input.stream(), mostValues);
+        } catch (const MCPLineInput::Cut&) {
+            // Too long, or holding a NUL byte: refused below, whatever its start built.
+        }
+        input.skipRest();
+        if (input.isTooLong())
+            send(failure(invalidRequest, tooLong));
+        else if (input.holdsNul())
+            send(failure(-32700, "This is not JSON."));
+        else if (!input.isEmpty())
+            handle(std::move(reading));
     }
     std::exit(0);
 }

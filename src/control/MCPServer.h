@@ -1,7 +1,10 @@
 #pragma once
 
+#include "playlists/PlaylistReader.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 
 // `dorvale-player --mcp`: an MCP server for agents. JSON-RPC 2.0, one message per line on
@@ -14,6 +17,19 @@ namespace MCPServer {
 
 // Serves standard input until it ends, then exits the process with status 0. Ignores SIGPIPE.
 [[noreturn]] void run();
+
+// The longest request line read, its newline not counted: room for update_playlist with the
+// largest playlist the tools take written as JSON at three bytes a byte (a \u escape of a
+// two-byte character; the short escapes of quotes, backslashes and line breaks take two), and a
+// mebibyte for the rest of the request. A longer line is read to its end without being kept and
+// answered with a JSON-RPC error.
+inline constexpr std::size_t longestLine = 3 * PlaylistReader::largestFile + (std::size_t(1) << 20);
+
+// The most JSON values (objects, lists, texts, numbers, Booleans and nulls) one request line may
+// hold: far above any request (a tool call holds a dozen, a batch of a thousand calls some
+// 20,000), and a bound on the tree it builds, which costs up to some 100 bytes a value whatever
+// the text. Counted while the line is parsed; past it the line is answered with a JSON-RPC error.
+inline constexpr std::size_t mostValues = 1000000;
 
 // A tool call turned down, with a whole sentence for the agent.
 struct Refusal {

@@ -127,12 +127,15 @@ Json show(const std::string& file, const Playlist& playlist)
 
 Json update(const Json& arguments)
 {
-    const std::optional<std::string> yaml = text(arguments, "yaml");
-    if (!yaml)
+    const Json* yaml = argument(arguments, "yaml");
+    if (!yaml || !yaml->is_string())
         throw MCPServer::Refusal{"Give the playlist's whole text as yaml."};
+    // Read where it stands: the text may be the size of the largest playlist.
+    const std::string& text = yaml->get_ref<const std::string&>();
     const std::string file = targetFile(arguments);
-    const Playlist playlist = PlaylistReader::parse(*yaml, file);
-    TextFile::writeAtomically(file, *yaml);
+    // A text larger than any reading takes is refused here as too large, so it is never written.
+    const Playlist playlist = PlaylistReader::parse(text, file);
+    TextFile::writeAtomically(file, text);
     return show(file, playlist);
 }
 

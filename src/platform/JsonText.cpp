@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <istream>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace JsonText {
 
@@ -86,43 +89,134 @@ std::string write(const Json& value, int indent)
     return text;
 }
 
-// Nesting deeper than the limit is refused before parsing, so that neither the parser nor the
-// recursive walks over a value can run out of stack on a hostile request.
-bool nestsWithin(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
+// Builds the value from the parser's events (its SAX interface, bound at compile time), counting
+// nesting and values on the way, so that neither the parser nor the recursive walks over a value
+// can run out of stack, and no text can build a larger value than the caller allows: past a
+// bound it stops the parser before the value joins the tree. Texts are moved into the value,
+// not copied. (The parser's callback could count as well, but its parser walks a list's every
+// element at the end of each object in it, which makes a long list of objects quadratic.)
 template <typename Json>
-std::optional<Json> readAs(std::string_view text)
+class BoundedBuilder {
+public:
+    using Integer = typename Json::number_integer_t;
+    using Unsigned = typename Json::number_unsigned_t;
+    using Float = typename Json::number_float_t;
+    using String = typename Json::string_t;
+    using Binary = typename Json::binary_t;
+
+    explicit BoundedBuilder(std::size_t maximumValues) : m_valuesLeft(maximumValues) { }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Integer value) { return add(value); }
+    bool number_unsigned(Unsigned value) { return add(value); }
+    bool number_float(Float value, const String&) { return add(value); }
+    bool string(String& value) { return add(std::move(value)); }
+    bool binary(Binary& value) { return add(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(String& name)
+    {
+        m_slot = &(*m_open.back())[std::move(name)];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+
+    bool parse_error(std::size_t, const std::string&, const typename Json::exception&) { return false; }
+
+    bool isTooLarge() const { return m_tooLarge; }
+    Json take() { return std::move(m_root); }
+
+private:
+    // Puts a value where the text has it: the root, the next element of the open list, or the
+    // member whose key came last. Gives where it went.
+    template <typename Value>
+    Json* place(Value&& value)
+    {
+        if (m_open.empty()) {
+            m_root = Json(std::forward<Value>(value));
+            return &m_root;
+        }
+        Json& parent = *m_open.back();
+        if (parent.is_array()) {
+            parent.emplace_back(std::forward<Value>(value));
+            return &parent.back();
+        }
+        *m_slot = Json(std::forward<Value>(value));
+        return m_slot;
+    }
+
+    bool count()
+    {
+        if (m_valuesLeft == 0) {
+            m_tooLarge = true;
+            return false;
+        }
+        --m_valuesLeft;
+        return true;
+    }
+
+    template <typename Value>
+    bool add(Value&& value)
+    {
+        if (!count())
+            return false;
+        place(std::forward<Value>(value));
+        return true;
+    }
+
+    // A list or an object is changed only while it is the innermost open one, so the places of
+    // those around it stay put.
+    bool open(Json container)
+    {
+        if (m_open.size() >= static_cast<std::size_t>(maximumDepth) || !count())
+            return false;
+        m_open.push_back(place(std::move(container)));
+        return true;
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    Json m_root;
+    std::vector<Json*> m_open;
+    Json* m_slot = nullptr;
+    std::size_t m_valuesLeft;
+    bool m_tooLarge = false;
+};
+
+// Reads a text (a string or a stream) within the bounds.
+template <typename Json, typename Input>
+std::optional<Json> build(Input&& input, std::size_t maximumValues, bool* tooLarge)
 {
-    if (!nestsWithin(text, maximumDepth))
+    BoundedBuilder<Json> builder(maximumValues);
+    const bool parsed = Json::sax_parse(std::forward<Input>(input), &builder);
+    if (tooLarge)
+        *tooLarge = builder.isTooLarge();
+    if (!parsed)
         return std::nullopt;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json value = builder.take();
     if (!value.is_object() && !value.is_array())
         return std::nullopt;
     return value;
 }
+
+template <typename Json>
+std::optional<Json> readAs(std::string_view text, std::size_t maximumValues, bool* tooLarge = nullptr)
+{
+    // The parser takes a NUL byte for the end of its input, so a line with a valid request
+    // before one would pass whatever follows it unread.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    return build<Json>(text, maximumValues, tooLarge);
+}
+
+constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
 
 }
 
@@ -159,12 +253,26 @@ std::string compact(const nlohmann::json& value)
 
 std::optional<nlohmann::json> read(std::string_view text)
 {
-    return readAs<nlohmann::json>(text);
+    return readAs<nlohmann::json>(text, unbounded);
 }
 
 std::optional<nlohmann::ordered_json> readOrdered(std::string_view text)
 {
-    return readAs<nlohmann::ordered_json>(text);
+    return readAs<nlohmann::ordered_json>(text, unbounded);
+}
+
+OrderedReading readOrdered(std::string_view text, std::size_t maximumValues)
+{
+    OrderedReading reading;
+    reading.value = readAs<nlohmann::ordered_json>(text, maximumValues, &reading.isTooLarge);
+    return reading;
+}
+
+OrderedReading readOrdered(std::istream& input, std::size_t maximumValues)
+{
+    OrderedReading reading;
+    reading.value = build<nlohmann::ordered_json>(input, maximumValues, &reading.isTooLarge);
+    return reading;
 }
 
 }

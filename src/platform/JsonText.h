@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,9 +42,25 @@ std::string compact(const nlohmann::ordered_json& value);
 std::string compact(const nlohmann::json& value);
 
 // Reads a JSON text whose top level is an object or a list; anything else (a bare scalar,
-// invalid JSON or invalid UTF-8, nesting deeper than `maximumDepth`) gives none. Never throws.
+// invalid JSON or invalid UTF-8, a NUL byte anywhere, nesting deeper than `maximumDepth`) gives
+// none. Never throws.
 constexpr int maximumDepth = 512;
 std::optional<nlohmann::json> read(std::string_view text);
 std::optional<nlohmann::ordered_json> readOrdered(std::string_view text);
+
+// What a reading with a bound on its values came to: the value as `readOrdered` gives it, or
+// none; `isTooLarge` when the text holds more than the bound.
+struct OrderedReading {
+    std::optional<nlohmann::ordered_json> value;
+    bool isTooLarge = false;
+};
+// Reads as `readOrdered` does, counting the values as they are parsed (every object, list, text,
+// number, Boolean and null counts one), and stops at the first one past `maximumValues`, before
+// it joins the value: whatever the text, the value built stays within the bound.
+OrderedReading readOrdered(std::string_view text, std::size_t maximumValues);
+// The same, reading the stream to its end as the text, which is never held whole. The parser
+// takes a NUL byte for the end of its input: a stream that may hold one must end there and have
+// its reader refuse what it read.
+OrderedReading readOrdered(std::istream& input, std::size_t maximumValues);
 
 }

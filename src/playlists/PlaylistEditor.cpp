@@ -211,6 +211,22 @@ private:
     PlaylistLines& m_lines;
 };
 
+// Why the track itself could not be in any playlist (a path or a text longer than a reading
+// takes), as the reader says it of the track read alone; none when it reads. The line is left
+// out: it would be one of a text never written.
+std::optional<Failure> faultOf(const std::vector<std::string>& block, const std::string& playlistPath)
+{
+    std::string alone;
+    for (const std::string& line : block)
+        alone += line + "\n";
+    try {
+        PlaylistReader::parse(alone, playlistPath);
+    } catch (const Failure& failure) {
+        return Failure{failure.message, std::nullopt};
+    }
+    return std::nullopt;
+}
+
 // The new playlist holds every track of the old one, unchanged and in the same order, and one
 // track more, whose source is the new track's.
 bool provesOneMore(const std::vector<Track>& before, const std::vector<Track>& after, const Source& source)
@@ -264,6 +280,8 @@ std::string adding(const NewTrack& track, const std::optional<std::string>& sect
     try {
         after = PlaylistReader::parse(changed, playlistPath);
     } catch (const Failure&) {
+        if (std::optional<Failure> fault = faultOf(block, playlistPath))
+            throw std::move(*fault);
         refuse(wouldBreak);
     }
     const Source source = PlaylistReader::source(track.file, PlaylistReader::folderOf(playlistPath));

@@ -1,5 +1,7 @@
 #include "control/ControlLine.h"
+#include "control/SilentApp.h"
 #include "support/ScratchFolder.h"
+#include "support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace {
@@ -176,17 +179,43 @@ TEST(ControlLine, ConnectsOnlyWhereSomeoneListens)
     EXPECT_EQ(ControlLine::connect(path, std::chrono::seconds(1)).outcome(), ControlLine::Connection::Outcome::nobody);
 }
 
-TEST(ControlLine, AskGivesUpAfterTheReceiveTimeOut)
+// Every step of an exchange ends by its deadline, whatever holds it up: a connect that a full
+// backlog keeps waiting, a write into buffers that nobody empties, a read of a reply that never
+// comes.
+TEST(ControlLine, EachStepOfAnExchangeEndsByItsDeadline)
 {
-    ScratchFolder folder;
-    const std::string path = folder / "control.sock";
-    const int listening = listenAt(path);
-    ASSERT_GE(listening, 0);
-    const auto start = std::chrono::steady_clock::now();
-    // Accepted by the backlog, never answered.
-    EXPECT_EQ(ControlLine::ask(path, "{\"command\":\"status\"}", std::chrono::milliseconds(300)), std::nullopt);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-    ::close(listening);
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* step;
+        SilentApp::Backlog backlog;
+        std::size_t padding;
+    };
+    const Case cases[] = {
+        {"connect", SilentApp::Backlog::filled, 0},
+        {"write", SilentApp::Backlog::room, std::size_t(8) << 20},
+        {"read", SilentApp::Backlog::room, 0},
+    };
+    constexpr auto bound = 300ms;
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string path = folder / "control.sock";
+        const std::string request = R"({"command":"status","pad":")" + std::string(c.padding, 'x') + "\"}";
+        // Declared before the stand-in, so that a call still waiting when an assertion fails is
+        // freed by the stand-in's end before the future waits for it.
+        std::future<std::optional<std::string>> asked;
+        SilentApp app(path, c.backlog);
+        ASSERT_TRUE(app.ready()) << c.step;
+        const auto start = std::chrono::steady_clock::now();
+        asked = std::async(std::launch::async, [&] { return ControlLine::ask(path, request, bound); });
+        ASSERT_EQ(asked.wait_for(TestTime::scaled(10s)), std::future_status::ready) << c.step << " was not bounded";
+        EXPECT_EQ(asked.get(), std::nullopt) << c.step;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, bound) << c.step;
+        if (c.backlog == SilentApp::Backlog::filled) {
+            // Someone is there, only too busy: never taken for a socket left behind.
+            EXPECT_EQ(ControlLine::connect(path, std::chrono::steady_clock::now() + 50ms).outcome(),
+                      ControlLine::Connection::Outcome::busy);
+        }
+    }
 }
 
 TEST(ControlLine, NeverTalksToAServerOfAnotherUser)

@@ -146,10 +146,11 @@ TEST_F(ControlTest, StatusWithNothingOpen)
 
 TEST_F(ControlTest, RefusesWhatIsNotARequest)
 {
-    for (const char* request : {"", "\n", "[]", "[{\"command\":\"status\"}]", "1", "\"status\"", "null", "{}",
-                                R"({"command":1})", R"({"command":null})", R"({"command":["status"]})",
-                                R"({"Command":"status"})", R"({"command":"status")", R"({"command":"status"} x)",
-                                "{\"command\":\"st\xff\"}"})
+    using namespace std::string_literals;
+    for (const std::string& request : {""s, "\n"s, "[]"s, "[{\"command\":\"status\"}]"s, "1"s, "\"status\""s, "null"s, "{}"s,
+                                       R"({"command":1})"s, R"({"command":null})"s, R"({"command":["status"]})"s,
+                                       R"({"Command":"status"})"s, R"({"command":"status")"s, R"({"command":"status"} x)"s,
+                                       "{\"command\":\"status\"}\0junk"s, "{\"command\":\"st\xff\"}"s})
         EXPECT_EQ(ask(request), R"({"error":"The request could not be read.","ok":false})") << request;
 }
 
@@ -555,6 +556,7 @@ TEST_F(ControlTest, AnswersThroughTheSocket)
         {"{\"command\":\"play\"}\n{\"command\":\"status\"}\n", false, refusal("There is no track ready to play.") + "\n"},
         {"\n", false, unreadable + "\n"},
         {"[{\"command\":\"status\"}]\n", false, unreadable + "\n"},
+        {std::string("{\"command\":\"status\"}\0junk\n", 26), false, unreadable + "\n"},
         {"{\"command\":\"speed\",\"speed\":0.75}", true,
          R"({"ok":true,"status":{"playback":{"speed":0.75,"state":"stopped"},"playlist":{"open":false,"plays_next_track":true,"track_count":0,"tracks_not_ready":[],"warnings":[]}}})"
          "\n"},

@@ -15,7 +15,8 @@
 #include <vector>
 
 // A stand-in for the app's control server: listens at a socket path, takes one request line per
-// connection, answers with one reply line and closes, as the real server does. By default it
+// connection (up to the app's limit, refusing a longer one unread), answers with one reply line
+// and closes, as the real server does. By default it
 // keeps an open playlist and answers "status", "open" and "reload" as the app would, and every
 // other command with the status; `reply` replaces that with any reply line.
 class FakeApp {
@@ -100,7 +101,11 @@ private:
                     continue;
                 return;
             }
-            if (const std::optional<std::string> line = ControlLine::readLine(connection)) {
+            const ControlLine::LimitedLine read = ControlLine::readLine(connection, ControlLine::requestLimit);
+            if (read.isTooLong) {
+                // As the app does: the rest is left unread, the client told why.
+                ControlLine::writeLine(tooLong(), connection);
+            } else if (const std::optional<std::string>& line = read.line) {
                 std::optional<std::string> answer;
                 {
                     std::lock_guard lock(m_mutex);
@@ -112,6 +117,12 @@ private:
             }
             ::close(connection);
         }
+    }
+
+    static std::string tooLong()
+    {
+        return JsonText::controlReply(
+            {{"ok", false}, {"error", "The request is too long: a request line holds at most 1 MiB (1048576 bytes)."}});
     }
 
     std::string defaultReply(const nlohmann::json& request)

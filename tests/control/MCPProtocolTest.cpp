@@ -1,5 +1,6 @@
 // The MCP mode's protocol layer, seen as an agent host sees it: lines in, lines out.
 
+#include "control/MCPServer.h"
 #include "support/McpProcess.h"
 #include "support/ScratchFolder.h"
 
@@ -7,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using Json = nlohmann::ordered_json;
@@ -139,11 +142,59 @@ TEST_F(MCPProtocol, AnswersNothingButRequestsWithAnIdAndATextMethod)
 TEST_F(MCPProtocol, RefusesLinesThatAreNotAnObjectOrAList)
 {
     const std::string parseError = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"This is not JSON."}})";
+    using namespace std::string_literals;
     const std::vector<std::string> lines{"   ", "{", "42", "\"ping\"", "null", "true", "{\"id\":1,\"method\":\"ping\"} x",
+                                   "{\"id\":1,\"method\":\"ping\"}\0x"s, "{\"id\":1,\"method\":\"ping\"}\0"s,
                                    "{\"id\":1,\"method\":\"p\xff\"}", std::string(600, '[') + std::string(600, ']')};
     for (const std::string& line : lines) {
         mcp.send(line);
         EXPECT_EQ(mcp.readLine(), parseError) << line;
+    }
+}
+
+// A line past a bound is answered with an error and never read as a request; the next line is
+// read as ever.
+TEST_F(MCPProtocol, AnswersALinePastABoundWithAnErrorAndGoesOn)
+{
+    const auto error = [](const std::string& message) {
+        return R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":")" + message + "\"}}";
+    };
+    const std::string tooLong = error("The request is too long: a request line holds at most 193 MiB (202375168 bytes).");
+    const std::string tooLarge = error("The request is too large: a request holds at most 1000000 JSON values.");
+    // A ping whose params hold a list of `zeros` zeros: five values more.
+    const auto pingWithZeros = [](std::size_t zeros) {
+        std::string line = R"({"id":1,"method":"ping","params":{"pad":[)";
+        for (std::size_t i = 0; i < zeros; ++i)
+            line += i ? ",0" : "0";
+        return line + "]}}";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"values at the bound", [&] { mcp.send(pingWithZeros(MCPServer::mostValues - 5)); },
+         R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+        {"one value more", [&] { mcp.send(pingWithZeros(MCPServer::mostValues - 4)); }, tooLarge},
+        {"a line one byte too long", [&] {
+             // A ping, padded: read whole, it would be answered.
+             const std::string head = R"({"id":1,"method":"ping","params":{"pad":")";
+             const std::string tail = R"("}})";
+             mcp.write(head);
+             const std::string chunk(std::size_t(1) << 20, 'x');
+             std::size_t left = MCPServer::longestLine + 1 - head.size() - tail.size();
+             for (; left > chunk.size(); left -= chunk.size())
+                 mcp.write(chunk);
+             mcp.write(chunk.substr(0, left));
+             mcp.send(tail);
+         },
+         tooLong},
+    };
+    for (const Case& c : cases) {
+        c.send();
+        EXPECT_EQ(mcp.readLine(std::chrono::seconds(60)), c.answer) << c.name;
+        EXPECT_EQ(ask(R"({"jsonrpc":"2.0","id":"after","method":"ping"})")["id"], "after") << c.name;
     }
 }
 

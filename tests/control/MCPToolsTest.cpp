@@ -3,6 +3,7 @@
 
 #include "control/FakeApp.h"
 #include "playback/Home.h"
+#include "playlists/PlaylistReader.h"
 #include "support/McpProcess.h"
 #include "support/ScratchFolder.h"
 #include "support/SmallFileSystem.h"
@@ -198,6 +199,15 @@ TEST_F(MCPTools, ReadsTheAppsReplyUpToItsLimit)
     EXPECT_EQ(tooLong.text, "Dorvale Player's reply was longer than 64 MiB, more than any status; it was not read.");
 }
 
+// A request the app refuses before reading it whole (one over its line limit) cannot be written
+// to its end; the app's refusal, which came all the same, is what the agent reads.
+TEST_F(MCPTools, PassesOnTheAppsRefusalOfARequestTooLongToRead)
+{
+    refused("change_track", {{"track", std::string(std::size_t(4) << 20, 'x')}},
+            "The request is too long: a request line holds at most 1 MiB (1048576 bytes).");
+    EXPECT_TRUE(app.requests().empty());
+}
+
 TEST_F(MCPTools, OpensAPlaylistOnlyAfterReadingItHere)
 {
     put(home / "lists/evening.YML", "title: Evening\ntracks:\n  - a.m4a\n");
@@ -276,6 +286,18 @@ TEST_F(MCPTools, UpdatesAPlaylistAtomicallyAndHasTheAppShowIt)
             "That could not be done: the folder " + home / "plain" + " for " + home / "plain/list.yaml" +
                 " could not be made (Not a directory).");
     EXPECT_EQ(app.requests().size(), asked);
+}
+
+// A text larger than any playlist a reading takes is refused as the reader refuses such a file,
+// and never written.
+TEST_F(MCPTools, RefusesAPlaylistTextLargerThanAnyReadingTakes)
+{
+    const std::string file = home / "large.yaml";
+    const std::string text = "- a.m4a\n# " + std::string(PlaylistReader::largestFile - 10, 'x') + "\n";
+    ASSERT_EQ(text.size(), PlaylistReader::largestFile + 1);
+    refused("update_playlist", {{"yaml", text}, {"path", file}}, "This playlist is too large to read.");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(app.requests().empty());
 }
 
 TEST_F(MCPTools, AddsATrackKeepingEveryOtherLine)

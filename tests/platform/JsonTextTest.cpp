@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -137,6 +138,57 @@ TEST(JsonText, ReadsOnlyAListOrAnObject)
                             "{\"a\":1}x", "{\"a\":\"\xff\"}", "// c\n{}"}) {
         EXPECT_FALSE(JsonText::read(bad)) << bad;
         EXPECT_FALSE(JsonText::readOrdered(bad)) << bad;
+    }
+}
+
+// The parser takes a NUL byte for the end of its input: a text holding one is no JSON text,
+// whatever stands before it.
+TEST(JsonText, RefusesATextHoldingANulByte)
+{
+    using namespace std::string_literals;
+    for (const std::string& text : {"{\"command\":\"status\"}\0junk"s, "{\"a\":1}\0"s, "[1]\0]"s, "\0{}"s, "{\"a\":\"b\0c\"}"s}) {
+        EXPECT_FALSE(JsonText::read(text)) << text;
+        EXPECT_FALSE(JsonText::readOrdered(text)) << text;
+        EXPECT_FALSE(JsonText::readOrdered(text, 100).value) << text;
+    }
+}
+
+TEST(JsonText, ABoundedReadingStopsPastItsValues)
+{
+    struct Case {
+        std::string text;
+        std::size_t most;
+        bool read;
+        bool tooLarge;
+    };
+    // A list of 100,000 zeros: 100,001 values.
+    std::string zeros = "[0";
+    for (int i = 1; i < 100000; ++i)
+        zeros += ",0";
+    zeros += "]";
+    const Case cases[] = {
+        {"[0,0,0]", 4, true, false},
+        {"[0,0,0]", 3, false, true},
+        {R"({"a":{"b":[1,null,true,"x",1.5]}})", 8, true, false},
+        {R"({"a":{"b":[1,null,true,"x",1.5]}})", 7, false, true},
+        {"[[],{},[[]]]", 5, true, false},
+        {"[[],{},[[]]]", 4, false, true},
+        {zeros, 100001, true, false},
+        {zeros, 1000, false, true},
+        // Other faults stay what they were: not JSON, not too large.
+        {"{\"a\":1}x", 100, false, false},
+        {"42", 100, false, false},
+        {std::string(600, '[') + std::string(600, ']'), 100000, false, false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream stream(c.text);
+        for (const JsonText::OrderedReading& reading : {JsonText::readOrdered(c.text, c.most), JsonText::readOrdered(stream, c.most)}) {
+            EXPECT_EQ(reading.value.has_value(), c.read) << c.text.substr(0, 40) << " within " << c.most;
+            EXPECT_EQ(reading.isTooLarge, c.tooLarge) << c.text.substr(0, 40) << " within " << c.most;
+            if (c.read) {
+                EXPECT_EQ(*reading.value, nlohmann::ordered_json::parse(c.text));
+            }
+        }
     }
 }
 

@@ -187,6 +187,44 @@ TEST(PlaylistEditor, PassesTheReadersFailureOnWithItsLine)
     }
 }
 
+// A track that no playlist could hold is refused with the reader's own reason, wherever it was
+// to go, and without a line: the line would be one of a text never written.
+TEST(PlaylistEditor, SaysWhyATrackNoPlaylistCouldHoldIsRefused)
+{
+    const auto track = [](std::string file, std::optional<std::string> title = {}) {
+        NewTrack made;
+        made.file = std::move(file);
+        made.title = std::move(title);
+        return made;
+    };
+    const std::string path = "/music/" + std::string(PlaylistReader::maximumPath - 11, 'a') + ".m4a";
+    ASSERT_EQ(path.size(), PlaylistReader::maximumPath);
+    struct Case {
+        const char* name;
+        NewTrack track;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"a path at the limit", track(path), std::nullopt},
+        {"a path one byte longer", track(path + "x"), "A track's path holds at most 4096 bytes."},
+        {"a relative path one byte longer", track(path.substr(1) + "xx"), "A track's path holds at most 4096 bytes."},
+        {"a web address as long", track("https://example.org/" + path), std::nullopt},
+        {"a title over its limit", track("a.m4a", std::string(PlaylistReader::maximumText + 1, 't')),
+         "A text in a playlist holds at most 65536 bytes."},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& text : {std::string(), evenings}) {
+            SCOPED_TRACE(std::string(c.name) + (text.empty() ? " in an empty playlist" : " in a long one"));
+            try {
+                PlaylistEditor::adding(c.track, {"First"}, {}, {}, text, playlistPath);
+                EXPECT_FALSE(c.refusal);
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.text(), c.refusal.value_or("(added)"));
+            }
+        }
+    }
+}
+
 TEST(PlaylistEditor, WritesEveryFieldSoThatItReadsBack)
 {
     const std::string titles[] = {
