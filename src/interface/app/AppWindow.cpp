@@ -1,5 +1,6 @@
 #include "interface/app/AppWindow.h"
 
+#include "interface/app/MenuBarKeys.h"
 #include "interface/app/MenuBarStyle.h"
 #include "interface/theme/Lamp.h"
 
@@ -65,13 +66,14 @@ void dress(QWidget* window)
     QApplication::setPalette(colours, "QMenu");
     QToolTip::setPalette(colours);
     // The bar's picked title shows on the wash, as an open menu's does, also when the keyboard
-    // picked it (Alt) and no menu is open yet.
+    // picked it (Alt) and no menu is open yet; and the keys that move it are its own meanwhile.
     for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
         if (qobject_cast<MenuBarStyle*>(bar->style()))
             continue;
         auto* style = new MenuBarStyle;
         style->setParent(bar);
         bar->setStyle(style);
+        new MenuBarKeys(bar);
     }
 }
 

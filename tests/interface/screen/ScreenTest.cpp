@@ -421,7 +421,27 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
     const QRect title = bar->actionGeometry(file->menuAction());
     EXPECT_GT(washUnder(file), title.width() * title.height() / 2);
     EXPECT_EQ(washUnder(playback), 0);
+
+    // Meanwhile the keys that move the bar are its own, not the window's shortcuts on them (the
+    // player's seeks): Right picks the next title, Left the one before.
+    int seeks = 0;
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        auto* seek = new QAction(&window);
+        seek->setShortcut(key);
+        window.addAction(seek);
+        QObject::connect(seek, &QAction::triggered, [&] { ++seeks; });
+    }
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), playback->menuAction());
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    EXPECT_EQ(seeks, 0);
     QTest::keyClick(bar, Qt::Key_Escape);
+    // Once the bar gives the keys back, they are the shortcuts' again, although the bar keeps the
+    // focus when nothing had it before Alt.
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Right);
+    EXPECT_EQ(seeks, 1);
 }
 
 // The window as the app builds it: the player's screen under the menus' commands.
