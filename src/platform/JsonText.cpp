@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -115,9 +116,21 @@ public:
     bool binary(Binary& value) { return add(Json::binary(std::move(value))); }
 
     bool start_object(std::size_t) { return open(Json::object()); }
+    // A key met again names the member it named before, as with operator[], which would copy
+    // a new key into an ordered object, however long.
     bool key(String& name)
     {
-        m_slot = &(*m_open.back())[std::move(name)];
+        auto& members = m_open.back()->template get_ref<typename Json::object_t&>();
+        auto member = members.find(name);
+        if (member == members.end()) {
+            if constexpr (requires { members.emplace_back(std::move(name), Json()); }) {
+                members.emplace_back(std::move(name), Json());
+                member = std::prev(members.end());
+            } else {
+                member = members.emplace(std::move(name), Json()).first;
+            }
+        }
+        m_slot = &member->second;
         return true;
     }
     bool end_object() { return close(); }

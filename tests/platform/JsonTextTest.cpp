@@ -134,6 +134,10 @@ TEST(JsonText, ReadsOnlyAListOrAnObject)
     EXPECT_TRUE(JsonText::read(" [1, 2] \n"));
     EXPECT_TRUE(JsonText::readOrdered(R"({"b":1,"a":2})"));
     EXPECT_EQ(JsonText::readOrdered(R"({"b":1,"a":2})")->begin().key(), "b");
+    // A key met again names the member it named before, as in the parser's own tree.
+    const std::string twice = R"({"b":1,"a":2,"b":[3]})";
+    EXPECT_EQ(JsonText::read(twice), nlohmann::json::parse(twice));
+    EXPECT_EQ(JsonText::readOrdered(twice)->dump(), R"({"b":[3],"a":2})");
     for (const char* bad : {"", " ", "1", "\"text\"", "null", "true", "{", "{\"a\":}", "[1,]", "{} {}",
                             "{\"a\":1}x", "{\"a\":\"\xff\"}", "// c\n{}"}) {
         EXPECT_FALSE(JsonText::read(bad)) << bad;
