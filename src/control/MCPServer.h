@@ -31,6 +31,11 @@ inline constexpr std::size_t longestLine = 3 * PlaylistReader::largestFile + (st
 // the text. Counted while the line is parsed; past it the line is answered with a JSON-RPC error.
 inline constexpr std::size_t mostValues = 1000000;
 
+// The most bytes a number in a request line may be written with: far above any number a request
+// holds (a double's shortest form takes 24), and a bound on what the JSON parser copies into its
+// error message when a number is malformed. Past it the line is answered with a JSON-RPC error.
+inline constexpr std::size_t longestNumber = 256;
+
 // A tool call turned down, with a whole sentence for the agent.
 struct Refusal {
     std::string message;
