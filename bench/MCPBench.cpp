@@ -5,8 +5,10 @@
 //    the track list and, as its yardstick, without. What the app itself spends on the status
 //    is measured by control_round_trip_bench;
 //  - the server's peak memory (VmHWM) after one request line at its bounds (the longest line,
-//    the most values, a line one byte too long, update_playlist with the largest playlist),
-//    beside the peak after a small request as the yardstick, and as a share of the longest line.
+//    the most values, a line one byte too long, update_playlist with the largest playlist) and
+//    after the worst malformed lines (a fault after or at the end of a text or number as long as
+//    the line), beside the peaks after a small request and after update_playlist with the
+//    largest playlist as the yardsticks, and as a share of the longest line.
 //
 //   bench/mcp_bench [path/to/dorvale-player] [round trips]
 
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,10 +166,11 @@ double since(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// One request line for the memory figures, and what its answer should begin with.
+// One request line for the memory figures, made when it is sent, and what its answer should
+// begin with.
 struct Request {
     const char* what;
-    std::string line;
+    std::function<std::string()> line;
     const char* answer;
 };
 
@@ -181,36 +185,49 @@ std::string padded(const std::string& head, const std::string& filler, const std
 }
 
 // The requests at the bounds, each within the longest line (`update_playlist`'s text is the
-// largest playlist the tools take, all two-byte characters, written as \u escapes).
+// largest playlist the tools take, all two-byte characters, written as \u escapes), and the
+// malformed lines whose parse error would name a long text or number, each cut where the fault
+// is met.
 std::vector<Request> requestsAtTheBounds(const std::string& home)
 {
     const std::size_t longest = MCPServer::longestLine;
+    const std::string ping = R"({"jsonrpc":"2.0","method":"ping","id":")";
+    const char* refused = R"({"jsonrpc":"2.0","id":null,"error")";
+    // A line of `longest` bytes: `head`, `filler` over and over, `tail`.
+    const auto line = [longest](std::string head, std::string filler, std::string tail) {
+        return [=] { return padded(head, filler, tail, longest); };
+    };
     std::vector<Request> requests;
-    requests.push_back({"a small request (the yardstick)", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result")"});
-    requests.push_back({"a line one byte too long, skipped", std::string(longest + 1, 'x'), R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"a line one byte too long, one text",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"("})", longest + 1),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line, one text never closed, not JSON",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", "", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line, one text with a bad escape at its end",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"(\q"})", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line of [0,0,...], too many values", padded("[0", ",0", "]", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line of [[],[],...], too many values", padded("[[]", ",[]", "]", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the most values, as zeros", padded(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":[0)", ",0", "]}}",
-                                                            2 * MCPServer::mostValues + 40),
+    requests.push_back({"a small request (the yardstick)", [] { return std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"); },
                         R"({"jsonrpc":"2.0","id":1,"result")"});
-    requests.push_back({"the longest line, one text echoed as the id",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"("})", longest), R"({"jsonrpc":"2.0","id":")"});
-    const std::string yaml = padded(R"(title: Largest\ntracks:\n  - a.m4a\n# )", R"(\u00e9)", R"(\n)",
-                                    3 * PlaylistReader::largestFile - 2 * std::size_t(1024));
-    requests.push_back({"update_playlist with the largest playlist",
-                        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"update_playlist","arguments":{"path":")" +
-                            home + R"(/largest.yaml","yaml":")" + yaml + R"("}}})",
+    requests.push_back({"a line one byte too long, skipped", [longest] { return std::string(longest + 1, 'x'); }, refused});
+    requests.push_back({"a line one byte too long, one text", [=] { return padded(ping, "x", R"("})", longest + 1); }, refused});
+    requests.push_back({"the longest line, one text never closed, not JSON", line(ping, "x", ""), refused});
+    requests.push_back({"the longest line, one text with a bad escape at its end", line(ping, "x", R"(\q"})"), refused});
+    requests.push_back({"the longest line, one text, bad UTF-8 at its end", line(ping, "x", "\xC3x\"}"), refused});
+    requests.push_back({"the longest line, one text, a lone surrogate at its end", line(ping, "x", R"(\ud800x"})"), refused});
+    requests.push_back({"the longest line, a missing comma before one text",
+                        line(R"({"jsonrpc":"2.0","method":"ping","id":1 ")", "x", R"("})"), refused});
+    requests.push_back({"the longest line, one text, then a wrong bracket", line(ping, "x", R"("])"), refused});
+    requests.push_back({"the longest line, one text, then text after the end", line(ping, "x", R"("} x)"), refused});
+    requests.push_back({"the longest line, blanks, then a stray byte", line(R"({"jsonrpc":"2.0","id":1)", " ", "x}"), refused});
+    requests.push_back({"the longest line, one number, then x", line(R"({"jsonrpc":"2.0","id":1)", "1", "x}"), refused});
+    requests.push_back({"the longest line, one number after a value", line(R"({"jsonrpc":"2.0","id":1 1)", "1", "}"), refused});
+    requests.push_back({"the longest line of [0,0,...], too many values", line("[0", ",0", "]"), refused});
+    requests.push_back({"the longest line of [[],[],...], too many values", line("[[]", ",[]", "]"), refused});
+    requests.push_back({"the most values, as zeros",
+                        [] { return padded(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":[0)", ",0", "]}}", 2 * MCPServer::mostValues + 40); },
+                        R"({"jsonrpc":"2.0","id":1,"result")"});
+    requests.push_back({"the longest line, one text echoed as the id", line(ping, "x", R"("})"), R"({"jsonrpc":"2.0","id":")"});
+    requests.push_back({"the longest line, one text as a member's name",
+                        line(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{")", "x", R"(":1}})"), R"({"jsonrpc":"2.0","id":1,"result")"});
+    requests.push_back({"update_playlist with the largest playlist (the yardstick)",
+                        [home] {
+                            const std::string yaml = padded(R"(title: Largest\ntracks:\n  - a.m4a\n# )", R"(\u00e9)", R"(\n)",
+                                                            3 * PlaylistReader::largestFile - 2 * std::size_t(1024));
+                            return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"update_playlist","arguments":{"path":")" +
+                                   home + R"(/largest.yaml","yaml":")" + yaml + R"("}}})";
+                        },
                         R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\n  \"playback)"});
     return requests;
 }
@@ -223,15 +240,20 @@ bool reportPeakMemory(const std::string& program, const std::string& home)
     Server server(home + "/control.sock", 40);
     for (const Request& request : requestsAtTheBounds(home)) {
         Child child = start(program);
-        child.send(request.line);
+        std::size_t size = 0;
+        {
+            const std::string line = request.line();
+            size = line.size();
+            child.send(line);
+        }
         std::string line;
         if (!child.readLine(line) || line.rfind(request.answer, 0) != 0) {
             std::printf("  %s: unexpected answer %.200s\n", request.what, line.c_str());
             return false;
         }
         const double peak = static_cast<double>(ProcessFigures::statusField(child.pid, "VmHWM")) / 1024;
-        std::printf("  %-56s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
-                    static_cast<double>(request.line.size()) / (1 << 20), peak, peak / longest);
+        std::printf("  %-58s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
+                    static_cast<double>(size) / (1 << 20), peak, peak / longest);
         child.finish();
     }
     ::unlink((home + "/control.sock").c_str());
