@@ -1,7 +1,9 @@
 #include "control/MCPLineGrammar.h"
 
 #include <charconv>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,8 @@ bool isNumberByte(unsigned char byte)
     return isDigit(byte) || byte == '-' || byte == '+' || byte == '.' || byte == 'e' || byte == 'E';
 }
 
+constexpr std::string_view yaml = "yaml";
+
 }
 
 void MCPLineGrammar::start()
@@ -30,10 +34,27 @@ void MCPLineGrammar::start()
     m_expect = Expect::value;
     m_token = Token::lineStart;
     m_open.clear();
+    m_yamlValueNext = false;
+}
+
+bool MCPLineGrammar::isInText() const
+{
+    return m_token != Token::lineStart && m_token != Token::none && m_token != Token::number && m_token != Token::literal;
+}
+
+void MCPLineGrammar::matchName(unsigned character)
+{
+    if (!m_inName || m_yamlMatched < 0)
+        return;
+    const auto at = static_cast<std::size_t>(m_yamlMatched);
+    m_yamlMatched = at < yaml.size() && character == static_cast<unsigned char>(yaml[at]) ? m_yamlMatched + 1 : -1;
 }
 
 MCPLineGrammar::Fault MCPLineGrammar::take(unsigned char byte)
 {
+    // Every byte between a text's quotes counts, as written.
+    if (isInText() && m_textBounded && !(m_token == Token::text && byte == '"') && ++m_textLength > m_longestText)
+        return Fault::longText;
     switch (m_token) {
     case Token::lineStart:
         m_token = Token::none;
@@ -72,6 +93,7 @@ MCPLineGrammar::Fault MCPLineGrammar::take(unsigned char byte)
         case 'n':
         case 'r':
         case 't':
+            m_yamlMatched = -1;  // a quote, a slash or a control character: no letter of "yaml"
             return Fault::none;
         case 'u':
             m_token = Token::hexDigits;
@@ -119,6 +141,8 @@ MCPLineGrammar::Fault MCPLineGrammar::afterHexDigits()
     if (m_lowSurrogate ? !low : low)
         return Fault::notJson;
     m_token = high && !m_lowSurrogate ? Token::pairBackslash : Token::text;
+    if (m_token == Token::text)
+        matchName(m_lowSurrogate ? 0x10000 : m_codePoint);
     return Fault::none;
 }
 
@@ -126,6 +150,8 @@ MCPLineGrammar::Fault MCPLineGrammar::inText(unsigned char byte)
 {
     if (byte == '"') {
         m_token = Token::none;
+        if (m_inName)
+            m_nameIsYaml = m_yamlMatched == static_cast<int>(yaml.size());
         return Fault::none;
     }
     if (byte == '\\') {
@@ -134,6 +160,7 @@ MCPLineGrammar::Fault MCPLineGrammar::inText(unsigned char byte)
     }
     if (byte < 0x20)
         return Fault::notJson;
+    matchName(byte);
     if (byte < 0x80)
         return Fault::none;
     // The lead byte of a character of two to four bytes, and the range of the byte after it
@@ -162,19 +189,23 @@ MCPLineGrammar::Fault MCPLineGrammar::inText(unsigned char byte)
 
 MCPLineGrammar::Fault MCPLineGrammar::between(unsigned char byte)
 {
-    switch (byte) {
-    case ' ':
-    case '\t':
-    case '\r':
+    if (byte == ' ' || byte == '\t' || byte == '\r')
         return Fault::none;
+    // Blanks aside, the byte after a "yaml" member's colon starts its value.
+    const bool yamlValue = std::exchange(m_yamlValueNext, false);
+    switch (byte) {
     case '"':
-        if (expectsKey())
+        m_inName = expectsKey();
+        if (m_inName)
             m_expect = Expect::colon;
         else if (expectsValue())
             expectAfterValue();
         else
             return Fault::notJson;
         m_token = Token::text;
+        m_textLength = 0;
+        m_textBounded = !yamlValue;
+        m_yamlMatched = 0;
         return Fault::none;
     case '[':
     case '{':
@@ -197,6 +228,7 @@ MCPLineGrammar::Fault MCPLineGrammar::between(unsigned char byte)
         if (m_expect != Expect::colon)
             return Fault::notJson;
         m_expect = Expect::value;
+        m_yamlValueNext = m_nameIsYaml;
         return Fault::none;
     case ',':
         if (m_expect != Expect::next)

@@ -17,18 +17,29 @@
 //
 // Texts are checked as the parser checks them (its escapes, its surrogate pairs, the UTF-8 byte
 // ranges it takes, no control character), and so is the grammar around values, a byte-order
-// mark at the start included. Nothing is built and nothing decoded. A number is taken as a run
+// mark at the start included. Nothing is built or kept. A number is taken as a run
 // of the bytes numbers are written with, and a fault within one is left to the parser, whose
 // error then names only the number, bounded here in length.
+//
+// Texts are bounded in length too, member names included, counted as written between their
+// quotes. An answer may quote a text of the request (an unknown method or tool, a path that
+// cannot be opened) and cost it several times over; bounded, none is long. Only the playlist's
+// text that `update_playlist` takes needs to be long, so the value of a member named "yaml", in
+// any request and at any depth (a simple rule), is the one text left to the line's own bound.
+// A name is compared with "yaml" as it passes, its escapes decoded, holding nothing.
 class MCPLineGrammar {
 public:
     enum class Fault {
         none,
         notJson,
         longNumber,  // a number of more than the bound's bytes
+        longText,    // a text of more than the bound's bytes, but for a "yaml" member's value
     };
 
-    explicit MCPLineGrammar(std::size_t longestNumber) : m_longestNumber(longestNumber) { }
+    MCPLineGrammar(std::size_t longestNumber, std::size_t longestText)
+        : m_longestNumber(longestNumber), m_longestText(longestText)
+    {
+    }
 
     // Starts a line.
     void start();
@@ -42,6 +53,9 @@ private:
     Fault between(unsigned char byte);
     Fault inText(unsigned char byte);
     Fault afterHexDigits();
+    bool isInText() const;
+    // The next character of a member's name, decoded: does the name still read "yaml"?
+    void matchName(unsigned character);
     bool expectsValue() const { return m_expect == Expect::value || m_expect == Expect::firstElement; }
     bool expectsKey() const { return m_expect == Expect::key || m_expect == Expect::firstKey; }
     // What may follow the value just begun or ended.
@@ -72,11 +86,18 @@ private:
     };
 
     std::size_t m_longestNumber;
+    std::size_t m_longestText;
     Expect m_expect = Expect::value;
     Token m_token = Token::lineStart;
     std::string m_open;  // the lists and objects open, "[" or "{" each, innermost last
     std::string_view m_literal;
     std::size_t m_numberLength = 0;
+    std::size_t m_textLength = 0;
+    bool m_textBounded = true;
+    bool m_inName = false;         // the text is a member's name
+    int m_yamlMatched = 0;         // the bytes of "yaml" the name has matched, -1 once it differs
+    bool m_nameIsYaml = false;     // the last name read was "yaml"
+    bool m_yamlValueNext = false;  // the value that comes next is a "yaml" member's
     int m_hexDigitsLeft = 0;
     unsigned m_codePoint = 0;
     bool m_lowSurrogate = false;  // the \u being read is the second of a pair

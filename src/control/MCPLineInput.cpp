@@ -11,8 +11,8 @@ constexpr std::size_t chunkSize = 65536;
 
 }
 
-MCPLineInput::MCPLineInput(int descriptor, std::size_t limit, std::size_t longestNumber)
-    : m_descriptor(descriptor), m_limit(limit), m_chunk(chunkSize), m_grammar(longestNumber), m_stream(this)
+MCPLineInput::MCPLineInput(int descriptor, std::size_t limit, std::size_t longestNumber, std::size_t longestText)
+    : m_descriptor(descriptor), m_limit(limit), m_chunk(chunkSize), m_grammar(longestNumber, longestText), m_stream(this)
 {
 }
 
@@ -42,6 +42,7 @@ bool MCPLineInput::startLine()
     m_holdsNul = false;
     m_startsWithReturn = false;
     m_holdsLongNumber = false;
+    m_holdsLongText = false;
     m_grammar.start();
     m_fault = MCPLineGrammar::Fault::none;
     setg(nullptr, nullptr, nullptr);
@@ -94,6 +95,8 @@ MCPLineInput::int_type MCPLineInput::underflow()
         m_length = m_limit + 1;
     else if (m_fault == MCPLineGrammar::Fault::longNumber)
         m_holdsLongNumber = true;
+    else if (m_fault == MCPLineGrammar::Fault::longText)
+        m_holdsLongText = true;
     throw Cut{};
 }
 

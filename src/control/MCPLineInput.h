@@ -15,18 +15,19 @@
 // before it included) and stops at a NUL byte, which the JSON parser would take for the end of
 // its input. It follows the line through JSON's grammar as well (`MCPLineGrammar`): it stops
 // before the first byte that cannot belong to a JSON text, at a number longer than
-// `longestNumber`, and at the line's end when the line is not one whole value. After reading,
-// `skipRest` goes on to the end of the line; then the line's length and what it held are known.
-// The last line needs no newline.
+// `longestNumber`, at a text longer than `longestText` (but for a "yaml" member's value), and at
+// the line's end when the line is not one whole value. After reading, `skipRest` goes on to the
+// end of the line; then the line's length and what it held are known. The last line needs no
+// newline.
 class MCPLineInput : private std::streambuf {
 public:
     // Thrown from the stream where it cuts a line short (past the limit, at a NUL byte, at a fault
-    // of JSON or a number past its bound): the line is refused whatever came before, and the JSON
-    // parser, meeting the fault, would first copy all of the text before it since its last text
-    // or number began into its error message, several times over.
+    // of JSON, a number or a text past its bound): the line is refused whatever came before, and
+    // the JSON parser, meeting the fault, would first copy all of the text before it since its
+    // last text or number began into its error message, several times over.
     struct Cut { };
 
-    MCPLineInput(int descriptor, std::size_t limit, std::size_t longestNumber);
+    MCPLineInput(int descriptor, std::size_t limit, std::size_t longestNumber, std::size_t longestText);
 
     // Starts the next line; false at the end of input.
     bool startLine();
@@ -43,6 +44,8 @@ public:
     bool holdsNul() const { return m_holdsNul; }
     // The line was cut at a number longer than `longestNumber` (not after a fault or the limit).
     bool holdsLongNumber() const { return m_holdsLongNumber; }
+    // The line was cut at a text longer than `longestText` (not after a fault or the limit).
+    bool holdsLongText() const { return m_holdsLongText; }
     // The line was empty, or a carriage return alone (an empty line ended by "\r\n").
     bool isEmpty() const { return m_length == 0 || (m_length == 1 && m_startsWithReturn); }
 
@@ -65,6 +68,7 @@ private:
     bool m_holdsNul = false;
     bool m_startsWithReturn = false;
     bool m_holdsLongNumber = false;
+    bool m_holdsLongText = false;
     MCPLineGrammar m_grammar;
     MCPLineGrammar::Fault m_fault = MCPLineGrammar::Fault::none;  // at the byte after those given
     std::istream m_stream;

@@ -19,6 +19,8 @@ namespace {
 
 // The bound on a number's length in these tests.
 constexpr std::size_t longestNumber = 16;
+// And on a text's.
+constexpr std::size_t longestText = 64;
 
 // Reads `input` through a line input on a pipe, calling `read` with each line started, to read
 // it to its end.
@@ -35,7 +37,7 @@ void readLines(const std::string& input, std::size_t limit, const std::function<
         }
         ::close(pipe[1]);
     });
-    MCPLineInput lines(pipe[0], limit, longestNumber);
+    MCPLineInput lines(pipe[0], limit, longestNumber, longestText);
     while (lines.startLine())
         read(lines);
     writer.join();
@@ -63,6 +65,8 @@ std::vector<std::string> linesOf(const std::string& input, std::size_t limit, st
             given += " (NUL)";
         if (lines.holdsLongNumber())
             given += " (long number)";
+        if (lines.holdsLongText())
+            given += " (long text)";
         if (lines.isEmpty())
             given += " (empty)";
         found.push_back(given);
@@ -200,6 +204,48 @@ TEST(MCPLineInput, CutsALineBeforeAFaultOfJson)
     };
     for (const std::string& line : whole)
         EXPECT_EQ(linesOf(line + "\n[0]\n", 1000), (std::vector<std::string>{line, "[0]"})) << line;
+}
+
+// A text is cut past its bound, as written between its quotes, a member's name included: an
+// answer may quote it. Only a "yaml" member's value, the playlist's text, may be longer.
+TEST(MCPLineInput, CutsATextPastItsBoundButAYamlMembersValue)
+{
+    const auto x = [](std::size_t count) { return std::string(count, 'x'); };
+    std::string escapes;
+    for (std::size_t i = 0; i < longestText / 2; ++i)
+        escapes += "\\n";
+    struct Case {
+        std::string line;
+        std::string given;  // the line itself when it is given whole
+    };
+    const Case cases[] = {
+        {"[\"" + x(longestText) + "\"]", ""},
+        {"[\"" + x(longestText + 1) + "\"]", "[\"" + x(longestText) + " (cut) (long text)"},
+        {"{\"" + x(longestText) + "\":1}", ""},
+        {"{\"" + x(longestText + 1) + "\":1}", "{\"" + x(longestText) + " (cut) (long text)"},
+        {R"({"method":")" + x(longestText + 1) + "\"}", R"({"method":")" + x(longestText) + " (cut) (long text)"},
+        // Escapes count as written.
+        {"[\"" + escapes + "\"]", ""},
+        {"[\"" + escapes + "x\"]", "[\"" + escapes + " (cut) (long text)"},
+        // A "yaml" member's value, at any depth, its name escaped or not.
+        {R"({"yaml":")" + x(4 * longestText) + "\"}", ""},
+        {R"([{"params":{"arguments":{"path":"a", "yaml" : ")" + x(4 * longestText) + R"(","title":"b"}}}])", ""},
+        {R"({"\u0079am\u006C":")" + x(4 * longestText) + "\"}", ""},
+        // No other text: a name that is not "yaml", a "yaml" that is no name, anything but the
+        // member's own value.
+        {R"({"yamlx":")" + x(longestText + 1) + "\"}", R"({"yamlx":")" + x(longestText) + " (cut) (long text)"},
+        {R"({"yam":")" + x(longestText + 1) + "\"}", R"({"yam":")" + x(longestText) + " (cut) (long text)"},
+        {R"({"Yaml":")" + x(longestText + 1) + "\"}", R"({"Yaml":")" + x(longestText) + " (cut) (long text)"},
+        {R"({"yaml\u0000":")" + x(longestText + 1) + "\"}", R"({"yaml\u0000":")" + x(longestText) + " (cut) (long text)"},
+        {R"({"a":"yaml","b":")" + x(longestText + 1) + "\"}", R"({"a":"yaml","b":")" + x(longestText) + " (cut) (long text)"},
+        {R"({"yaml":[")" + x(longestText + 1) + "\"]}", R"({"yaml":[")" + x(longestText) + " (cut) (long text)"},
+        {R"({"yaml":{"a":")" + x(longestText + 1) + "\"}}", R"({"yaml":{"a":")" + x(longestText) + " (cut) (long text)"},
+        {R"([{"yaml":1},")" + x(longestText + 1) + "\"]", R"([{"yaml":1},")" + x(longestText) + " (cut) (long text)"},
+        {R"({"yaml":")" + x(4 * longestText) + R"(","b":")" + x(longestText + 1) + "\"}",
+         R"({"yaml":")" + x(4 * longestText) + R"(","b":")" + x(longestText) + " (cut) (long text)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(linesOf(c.line + "\n[0]\n", 1000), (std::vector<std::string>{c.given.empty() ? c.line : c.given, "[0]"})) << c.line;
 }
 
 namespace {
