@@ -239,7 +239,7 @@ std::vector<Request> requestsAtTheBounds(const std::string& home)
                         refused});
     requests.push_back({"the longest line, a playlist text in the id, echoed",
                         line(R"({"jsonrpc":"2.0","method":"ping","id":{"yaml":")", "x", R"("}})"), R"({"jsonrpc":"2.0","id":{"yaml":")"});
-    requests.push_back({"the longest line, member names of 1 MiB each",
+    requests.push_back({"the longest line, member names of the longest text each",
                         [longest] {
                             const std::string name(MCPServer::longestText - 8, 'x');
                             std::string text = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"0)" + name + R"(":0)";

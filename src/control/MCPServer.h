@@ -42,8 +42,10 @@ inline constexpr std::size_t longestNumber = 256;
 // only the line's bound holds. Every other text is short (a path holds at most 4096 bytes, a
 // title or a note at most `PlaylistReader::maximumText`), and answers quote some (an unknown
 // method or tool, a path that cannot be opened), which would cost a long one several times over.
-// Past it the line is cut and answered with a JSON-RPC error.
-inline constexpr std::size_t longestText = std::size_t(1) << 20;
+// It is four times the app's own bound on a request line, so that a request the app turns down
+// as too long still reaches it and the agent hears the app's own words. Past it the line is cut
+// and answered with a JSON-RPC error.
+inline constexpr std::size_t longestText = std::size_t(4) << 20;
 
 // A tool call turned down, with a whole sentence for the agent.
 struct Refusal {

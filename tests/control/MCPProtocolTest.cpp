@@ -166,7 +166,7 @@ TEST_F(MCPProtocol, AnswersALinePastABoundWithAnErrorAndGoesOn)
     const std::string tooLarge = error("The request is too large: a request holds at most 1000000 JSON values.");
     const std::string tooLongANumber = error("The request holds too long a number: a number is written with at most 256 characters.");
     const std::string tooLongAText =
-        error("The request holds too long a text: a text is written with at most 1 MiB (1048576 bytes), except a playlist's yaml.");
+        error("The request holds too long a text: a text is written with at most 4 MiB (4194304 bytes), except a playlist's yaml.");
     const std::string longestText(MCPServer::longestText, 'x');
     // A ping whose params hold a list of `zeros` zeros: five values more.
     const auto pingWithZeros = [](std::size_t zeros) {

@@ -205,7 +205,7 @@ TEST_F(MCPTools, ReadsTheAppsReplyUpToItsLimit)
 // text the MCP mode takes makes a request line longer than the app's limit.)
 TEST_F(MCPTools, PassesOnTheAppsRefusalOfARequestTooLongToRead)
 {
-    refused("change_track", {{"track", std::string(MCPServer::longestText, 'x')}},
+    refused("change_track", {{"track", std::string(ControlLine::requestLimit + 1, 'x')}},
             "The request is too long: a request line holds at most 1 MiB (1048576 bytes).");
     EXPECT_TRUE(app.requests().empty());
 }
