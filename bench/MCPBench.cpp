@@ -4,9 +4,14 @@
 //    for the app, answering with the status object of a 40- and a 1000-track playlist), with
 //    the track list and, as its yardstick, without. What the app itself spends on the status
 //    is measured by control_round_trip_bench;
+//  - the time to answer a line holding an object of half a million members, beside lists of as
+//    many numbers and of as many texts as the yardsticks;
 //  - the server's peak memory (VmHWM) after one request line at its bounds (the longest line,
 //    the most values, a line one byte too long, update_playlist with the largest playlist),
-//    beside the peak after a small request as the yardstick, and as a share of the longest line.
+//    after the worst malformed lines (a fault after or at the end of a text or number as long as
+//    the line) and after lines whose answer would quote a long text, beside the peaks after a
+//    small request and after update_playlist with the largest playlist as the yardsticks, and as
+//    a share of the longest line.
 //
 //   bench/mcp_bench [path/to/dorvale-player] [round trips]
 
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,10 +169,11 @@ double since(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// One request line for the memory figures, and what its answer should begin with.
+// One request line for the memory figures, made when it is sent, and what its answer should
+// begin with.
 struct Request {
     const char* what;
-    std::string line;
+    std::function<std::string()> line;
     const char* answer;
 };
 
@@ -181,38 +188,113 @@ std::string padded(const std::string& head, const std::string& filler, const std
 }
 
 // The requests at the bounds, each within the longest line (`update_playlist`'s text is the
-// largest playlist the tools take, all two-byte characters, written as \u escapes).
+// largest playlist the tools take, all two-byte characters, written as \u escapes), the
+// malformed lines whose parse error would name a long text or number, each cut where the fault
+// is met, and the lines whose answer would quote a long text, cut at the bound on a text. The
+// long texts of the malformed lines are a playlist's text, the one text that may be long.
 std::vector<Request> requestsAtTheBounds(const std::string& home)
 {
     const std::size_t longest = MCPServer::longestLine;
+    const std::string ping = R"({"jsonrpc":"2.0","method":"ping","id":")";
+    const std::string playlistText = R"({"jsonrpc":"2.0","method":"ping","id":1,"params":{"yaml":")";
+    const char* refused = R"({"jsonrpc":"2.0","id":null,"error")";
+    const char* answered = R"({"jsonrpc":"2.0","id":1,"result")";
+    // A line of `longest` bytes: `head`, `filler` over and over, `tail`.
+    const auto line = [longest](std::string head, std::string filler, std::string tail) {
+        return [=] { return padded(head, filler, tail, longest); };
+    };
     std::vector<Request> requests;
-    requests.push_back({"a small request (the yardstick)", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result")"});
-    requests.push_back({"a line one byte too long, skipped", std::string(longest + 1, 'x'), R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"a line one byte too long, one text",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"("})", longest + 1),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line, one text never closed, not JSON",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", "", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line, one text with a bad escape at its end",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"(\q"})", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line of [0,0,...], too many values", padded("[0", ",0", "]", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the longest line of [[],[],...], too many values", padded("[[]", ",[]", "]", longest),
-                        R"({"jsonrpc":"2.0","id":null,"error")"});
-    requests.push_back({"the most values, as zeros", padded(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":[0)", ",0", "]}}",
-                                                            2 * MCPServer::mostValues + 40),
-                        R"({"jsonrpc":"2.0","id":1,"result")"});
-    requests.push_back({"the longest line, one text echoed as the id",
-                        padded(R"({"jsonrpc":"2.0","method":"ping","id":")", "x", R"("})", longest), R"({"jsonrpc":"2.0","id":")"});
-    const std::string yaml = padded(R"(title: Largest\ntracks:\n  - a.m4a\n# )", R"(\u00e9)", R"(\n)",
-                                    3 * PlaylistReader::largestFile - 2 * std::size_t(1024));
-    requests.push_back({"update_playlist with the largest playlist",
-                        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"update_playlist","arguments":{"path":")" +
-                            home + R"(/largest.yaml","yaml":")" + yaml + R"("}}})",
+    requests.push_back({"a small request (the yardstick)", [] { return std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"); },
+                        answered});
+    requests.push_back({"a line one byte too long, skipped", [longest] { return std::string(longest + 1, 'x'); }, refused});
+    requests.push_back({"a line one byte too long, one playlist text",
+                        [=] { return padded(playlistText, "x", R"("}})", longest + 1); }, refused});
+    requests.push_back({"the longest line, a playlist text never closed", line(playlistText, "x", ""), refused});
+    requests.push_back({"the longest line, a playlist text, a bad escape at its end", line(playlistText, "x", R"(\q"}})"), refused});
+    requests.push_back({"the longest line, a playlist text, bad UTF-8 at its end", line(playlistText, "x", "\xC3x\"}}"), refused});
+    requests.push_back({"the longest line, a playlist text, a lone surrogate at its end",
+                        line(playlistText, "x", R"(\ud800x"}})"), refused});
+    requests.push_back({"the longest line, a missing comma before one text",
+                        line(R"({"jsonrpc":"2.0","method":"ping","id":1 ")", "x", R"("})"), refused});
+    requests.push_back({"the longest line, a playlist text, then a wrong bracket", line(playlistText, "x", R"("]})"), refused});
+    requests.push_back({"the longest line, a playlist text, then text after the end", line(playlistText, "x", R"("}} x)"), refused});
+    requests.push_back({"the longest line, blanks, then a stray byte", line(R"({"jsonrpc":"2.0","id":1)", " ", "x}"), refused});
+    requests.push_back({"the longest line, one number, then x", line(R"({"jsonrpc":"2.0","id":1)", "1", "x}"), refused});
+    requests.push_back({"the longest line, one number after a value", line(R"({"jsonrpc":"2.0","id":1 1)", "1", "}"), refused});
+    requests.push_back({"the longest line of [0,0,...], too many values", line("[0", ",0", "]"), refused});
+    requests.push_back({"the longest line of [[],[],...], too many values", line("[[]", ",[]", "]"), refused});
+    requests.push_back({"the most values, as zeros",
+                        [] { return padded(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":[0)", ",0", "]}}", 2 * MCPServer::mostValues + 40); },
+                        answered});
+    requests.push_back({"the longest line, one text as the id, too long a text", line(ping, "x", R"("})"), refused});
+    requests.push_back({"the longest line, one text as a member's name, too long",
+                        line(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{")", "x", R"(":1}})"), refused});
+    requests.push_back({"the longest line, an unknown method, too long a text",
+                        line(R"({"jsonrpc":"2.0","id":1,"method":")", "x", R"("})"), refused});
+    requests.push_back({"the longest line, an unknown tool, too long a text",
+                        line(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")", "x", R"("}})"), refused});
+    requests.push_back({"the longest line, an open_playlist path, too long a text",
+                        line(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"open_playlist","arguments":{"path":"/)", "x",
+                             R"("}}})"),
+                        refused});
+    requests.push_back({"the longest line, a playlist text in the id, echoed",
+                        line(R"({"jsonrpc":"2.0","method":"ping","id":{"yaml":")", "x", R"("}})"), R"({"jsonrpc":"2.0","id":{"yaml":")"});
+    requests.push_back({"the longest line, member names of the longest text each",
+                        [longest] {
+                            const std::string name(MCPServer::longestText - 8, 'x');
+                            std::string text = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"0)" + name + R"(":0)";
+                            for (int member = 1; text.size() + name.size() + 20 <= longest; ++member)
+                                text += ",\"" + std::to_string(member) + name + "\":0";
+                            return text + "}}";
+                        },
+                        answered});
+    requests.push_back({"update_playlist with the largest playlist (the yardstick)",
+                        [home] {
+                            const std::string yaml = padded(R"(title: Largest\ntracks:\n  - a.m4a\n# )", R"(\u00e9)", R"(\n)",
+                                                            3 * PlaylistReader::largestFile - 2 * std::size_t(1024));
+                            return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"update_playlist","arguments":{"path":")" +
+                                   home + R"(/largest.yaml","yaml":")" + yaml + R"("}}})";
+                        },
                         R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\n  \"playback)"});
     return requests;
+}
+
+// The time from sending a line of many values to its answer, the best of a few: an object of
+// half a million members, beside lists of as many numbers and of the same names as texts.
+void reportObjectBuilding(const std::string& program)
+{
+    constexpr int count = 500000;
+    const auto ping = [](const std::string& open, const std::function<std::string(int)>& element, const std::string& close) {
+        std::string line = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":)" + open;
+        for (int i = 0; i < count; ++i)
+            line += (i ? "," : "") + element(i);
+        return line + close + "}}";
+    };
+    const struct {
+        const char* what;
+        std::string line;
+    } lines[] = {
+        {"an object of 500,000 members", ping("{", [](int i) { return "\"m" + std::to_string(i) + "\":0"; }, "}")},
+        {"a list of 500,000 numbers (a yardstick)", ping("[", [](int) { return std::string("0"); }, "]")},
+        {"a list of its 500,000 names as texts (a yardstick)", ping("[", [](int i) { return "\"m" + std::to_string(i) + "\""; }, "]")},
+    };
+    std::printf("time from a line of many values to its answer through --mcp, the best of 5\n");
+    for (const auto& request : lines) {
+        Child child = start(program);
+        std::vector<double> times;
+        for (int round = 0; round < 5; ++round) {
+            const auto started = Clock::now();
+            child.send(request.line);
+            std::string answer;
+            if (!child.readLine(answer))
+                break;
+            times.push_back(since(started) / 1000);
+        }
+        child.finish();
+        if (!times.empty())
+            std::printf("  %-58s line %5.1f MB   %8.1f ms\n", request.what, static_cast<double>(request.line.size()) / 1e6,
+                        *std::min_element(times.begin(), times.end()));
+    }
 }
 
 // Sends each request to a server of its own and prints its peak memory after the answer.
@@ -223,15 +305,20 @@ bool reportPeakMemory(const std::string& program, const std::string& home)
     Server server(home + "/control.sock", 40);
     for (const Request& request : requestsAtTheBounds(home)) {
         Child child = start(program);
-        child.send(request.line);
+        std::size_t size = 0;
+        {
+            const std::string line = request.line();
+            size = line.size();
+            child.send(line);
+        }
         std::string line;
         if (!child.readLine(line) || line.rfind(request.answer, 0) != 0) {
             std::printf("  %s: unexpected answer %.200s\n", request.what, line.c_str());
             return false;
         }
         const double peak = static_cast<double>(ProcessFigures::statusField(child.pid, "VmHWM")) / 1024;
-        std::printf("  %-56s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
-                    static_cast<double>(request.line.size()) / (1 << 20), peak, peak / longest);
+        std::printf("  %-58s line %7.1f MiB   peak %7.1f MiB = %.2f x the longest line\n", request.what,
+                    static_cast<double>(size) / (1 << 20), peak, peak / longest);
         child.finish();
     }
     ::unlink((home + "/control.sock").c_str());
@@ -295,6 +382,7 @@ int main(int argc, char** argv)
         child.finish();
         ::unlink((home + "/control.sock").c_str());
     }
+    reportObjectBuilding(program);
     const bool measured = reportPeakMemory(program, home);
     std::filesystem::remove_all(home);
     return measured ? 0 : 1;

@@ -11,8 +11,8 @@ constexpr std::size_t chunkSize = 65536;
 
 }
 
-MCPLineInput::MCPLineInput(int descriptor, std::size_t limit)
-    : m_descriptor(descriptor), m_limit(limit), m_chunk(chunkSize), m_stream(this)
+MCPLineInput::MCPLineInput(int descriptor, std::size_t limit, std::size_t longestNumber, std::size_t longestText)
+    : m_descriptor(descriptor), m_limit(limit), m_chunk(chunkSize), m_grammar(longestNumber, longestText), m_stream(this)
 {
 }
 
@@ -41,8 +41,10 @@ bool MCPLineInput::startLine()
     m_lineEnded = false;
     m_holdsNul = false;
     m_startsWithReturn = false;
-    m_inText = false;
-    m_escaped = false;
+    m_holdsLongNumber = false;
+    m_holdsLongText = false;
+    m_grammar.start();
+    m_fault = MCPLineGrammar::Fault::none;
     setg(nullptr, nullptr, nullptr);
     m_stream.clear();
     return fill();
@@ -62,26 +64,17 @@ MCPLineInput::int_type MCPLineInput::underflow()
     }
     char* const begin = m_chunk.data() + m_next;
     char* const end = m_chunk.data() + m_end;
-    // The run given next ends before the first byte that ends or cuts the line. Texts are
-    // followed, so that one left open, or holding a control character, is cut rather than met by
-    // the parser, which would copy all of it into its error message.
+    // The run given next ends before the first byte that ends or cuts the line: the parser never
+    // meets a fault of JSON, whose error would copy what came before it (see MCPLineGrammar).
+    // A fault found before stays at `begin`.
     char* at = begin;
-    for (; at != end; ++at) {
+    while (at != end && m_fault == MCPLineGrammar::Fault::none) {
         const auto byte = static_cast<unsigned char>(*at);
         if (byte == '\n' || byte == '\0' || m_length + static_cast<std::size_t>(at - begin) == m_limit)
             break;
-        if (m_inText) {
-            if (m_escaped)
-                m_escaped = false;
-            else if (byte == '\\')
-                m_escaped = true;
-            else if (byte == '"')
-                m_inText = false;
-            else if (byte < 0x20)
-                break;
-        } else if (byte == '"') {
-            m_inText = true;
-        }
+        m_fault = m_grammar.take(byte);
+        if (m_fault == MCPLineGrammar::Fault::none)
+            ++at;
     }
     if (at != begin) {
         if (m_length == 0 && *begin == '\r')
@@ -100,12 +93,16 @@ MCPLineInput::int_type MCPLineInput::underflow()
         m_holdsNul = true;
     else if (m_length == m_limit)
         m_length = m_limit + 1;
+    else if (m_fault == MCPLineGrammar::Fault::longNumber)
+        m_holdsLongNumber = true;
+    else if (m_fault == MCPLineGrammar::Fault::longText)
+        m_holdsLongText = true;
     throw Cut{};
 }
 
 MCPLineInput::int_type MCPLineInput::endOfLine()
 {
-    if (m_inText)
+    if (m_grammar.end() != MCPLineGrammar::Fault::none)
         throw Cut{};
     return traits_type::eof();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/MCPLineGrammar.h"
+
 #include <cstddef>
 #include <istream>
 #include <streambuf>
@@ -11,24 +13,26 @@
 //
 // The stream gives at most `limit` bytes of a line (counted up to its newline, a carriage return
 // before it included) and stops at a NUL byte, which the JSON parser would take for the end of
-// its input. It follows the line's JSON texts (the parts in quotes) as well: one that holds a
-// control character, or is still open when the line ends, stops it too, since no JSON parser
-// takes either. After reading, `skipRest` goes on to the end of the line; then the line's length
-// and what it held are known. The last line needs no newline.
+// its input. It follows the line through JSON's grammar as well (`MCPLineGrammar`): it stops
+// before the first byte that cannot belong to a JSON text, at a number longer than
+// `longestNumber`, at a text longer than `longestText` (but for a "yaml" member's value), and at
+// the line's end when the line is not one whole value. After reading, `skipRest` goes on to the
+// end of the line; then the line's length and what it held are known. The last line needs no
+// newline.
 class MCPLineInput : private std::streambuf {
 public:
-    // Thrown from the stream where it cuts a line short (past the limit, at a NUL byte, at a text
-    // that cannot be JSON): the line is refused whatever came before, and the JSON parser, meeting
-    // the fault in the middle of a text, would first copy all of the text into its error message,
-    // several times over.
+    // Thrown from the stream where it cuts a line short (past the limit, at a NUL byte, at a fault
+    // of JSON, a number or a text past its bound): the line is refused whatever came before, and
+    // the JSON parser, meeting the fault, would first copy all of the text before it since its
+    // last text or number began into its error message, several times over.
     struct Cut { };
 
-    MCPLineInput(int descriptor, std::size_t limit);
+    MCPLineInput(int descriptor, std::size_t limit, std::size_t longestNumber, std::size_t longestText);
 
     // Starts the next line; false at the end of input.
     bool startLine();
-    // The current line's bytes, ending at its newline; reading past the limit or reaching a NUL
-    // byte throws `Cut`.
+    // The current line's bytes, ending at its newline; reading on to where the line is cut
+    // throws `Cut`.
     std::istream& stream() { return m_stream; }
     // Reads what is left of the line, its newline included, without keeping it.
     void skipRest();
@@ -38,12 +42,16 @@ public:
     bool isTooLong() const { return m_length > m_limit; }
     // The line held a NUL byte (not after the limit).
     bool holdsNul() const { return m_holdsNul; }
+    // The line was cut at a number longer than `longestNumber` (not after a fault or the limit).
+    bool holdsLongNumber() const { return m_holdsLongNumber; }
+    // The line was cut at a text longer than `longestText` (not after a fault or the limit).
+    bool holdsLongText() const { return m_holdsLongText; }
     // The line was empty, or a carriage return alone (an empty line ended by "\r\n").
     bool isEmpty() const { return m_length == 0 || (m_length == 1 && m_startsWithReturn); }
 
 private:
     int_type underflow() override;
-    // The line ends here: the end of the stream, or a cut when a text is still open.
+    // The line ends here: the end of the stream, or a cut when it is not one whole value.
     int_type endOfLine();
     // Reads the next chunk when every byte read is used; false at the end of input.
     bool fill();
@@ -59,7 +67,9 @@ private:
     bool m_lineEnded = false;
     bool m_holdsNul = false;
     bool m_startsWithReturn = false;
-    bool m_inText = false;   // within a JSON text (a string), as far as the stream has given
-    bool m_escaped = false;  // right after a backslash in a text
+    bool m_holdsLongNumber = false;
+    bool m_holdsLongText = false;
+    MCPLineGrammar m_grammar;
+    MCPLineGrammar::Fault m_fault = MCPLineGrammar::Fault::none;  // at the byte after those given
     std::istream m_stream;
 };

@@ -165,6 +165,11 @@ const std::string tooLong = "The request is too long: a request line holds at mo
                             std::to_string(MCPServer::longestLine) + " bytes).";
 const std::string tooLarge = "The request is too large: a request holds at most " +
                              std::to_string(MCPServer::mostValues) + " JSON values.";
+const std::string tooLongANumber = "The request holds too long a number: a number is written with at most " +
+                                   std::to_string(MCPServer::longestNumber) + " characters.";
+const std::string tooLongAText = "The request holds too long a text: a text is written with at most " +
+                                 std::to_string(MCPServer::longestText >> 20) + " MiB (" +
+                                 std::to_string(MCPServer::longestText) + " bytes), except a playlist's yaml.";
 
 // Answers a line read to its end, not cut short.
 void handle(JsonText::OrderedReading reading)
@@ -204,20 +209,25 @@ void run()
     ::signal(SIGPIPE, SIG_IGN);
     AppStarter::rememberExecutable();
     takeStandardOutput();
-    MCPLineInput input(0, longestLine);
+    MCPLineInput input(0, longestLine, longestNumber, longestText);
     while (input.startLine()) {
         // Parsed as it comes: the line is never held, only the value built from it.
         JsonText::OrderedReading reading;
         try {
             reading = JsonText::readOrdered(input.stream(), mostValues);
         } catch (const MCPLineInput::Cut&) {
-            // Too long, or holding a NUL byte: refused below, whatever its start built.
+            // Too long, holding a NUL byte or too long a number or text, or not JSON: refused
+            // below, whatever its start built.
         }
         input.skipRest();
         if (input.isTooLong())
             send(failure(invalidRequest, tooLong));
         else if (input.holdsNul())
             send(failure(-32700, "This is not JSON."));
+        else if (input.holdsLongNumber())
+            send(failure(invalidRequest, tooLongANumber));
+        else if (input.holdsLongText())
+            send(failure(invalidRequest, tooLongAText));
         else if (!input.isEmpty())
             handle(std::move(reading));
     }

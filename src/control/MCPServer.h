@@ -31,6 +31,22 @@ inline constexpr std::size_t longestLine = 3 * PlaylistReader::largestFile + (st
 // the text. Counted while the line is parsed; past it the line is answered with a JSON-RPC error.
 inline constexpr std::size_t mostValues = 1000000;
 
+// The most bytes a number in a request line may be written with: far above any number a request
+// holds (a double's shortest form takes 24), and a bound on what the JSON parser copies into its
+// error message when a number is malformed. Past it the line is answered with a JSON-RPC error.
+inline constexpr std::size_t longestNumber = 256;
+
+// The most bytes a text in a request line may be written with between its quotes, a member's
+// name included, but for the value of a member named "yaml" (any member of that name, at any
+// depth: the rule is kept simple), which update_playlist takes as the playlist's whole text and
+// only the line's bound holds. Every other text is short (a path holds at most 4096 bytes, a
+// title or a note at most `PlaylistReader::maximumText`), and answers quote some (an unknown
+// method or tool, a path that cannot be opened), which would cost a long one several times over.
+// It is four times the app's own bound on a request line, so that a request the app turns down
+// as too long still reaches it and the agent hears the app's own words. Past it the line is cut
+// and answered with a JSON-RPC error.
+inline constexpr std::size_t longestText = std::size_t(4) << 20;
+
 // A tool call turned down, with a whole sentence for the agent.
 struct Refusal {
     std::string message;

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace JsonText {
@@ -89,6 +93,36 @@ std::string write(const Json& value, int indent)
     return text;
 }
 
+// Finds an ordered object's member by its name without comparing the name with every member's,
+// as the object itself does (it is a list of members): built a member at a time, an object of
+// n members would cost n² comparisons, minutes for half a million. Past a few members, each
+// name's hash leads to the few members that may hold it; every name is hashed once as it joins.
+template <typename Object>
+class MemberIndex {
+public:
+    typename Object::iterator find(Object& members, const typename Object::key_type& name)
+    {
+        constexpr std::size_t few = 8;
+        if (members.size() <= few)
+            return members.find(name);
+        for (; m_indexed < members.size(); ++m_indexed)
+            m_byHash.emplace(hash(std::next(members.begin(), static_cast<std::ptrdiff_t>(m_indexed))->first), m_indexed);
+        const auto [first, last] = m_byHash.equal_range(hash(name));
+        for (auto candidate = first; candidate != last; ++candidate) {
+            const auto member = std::next(members.begin(), static_cast<std::ptrdiff_t>(candidate->second));
+            if (member->first == name)
+                return member;
+        }
+        return members.end();
+    }
+
+private:
+    static std::size_t hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+    std::unordered_multimap<std::size_t, std::size_t> m_byHash;  // a name's hash, its member's place
+    std::size_t m_indexed = 0;                                     // the members in `m_byHash`
+};
+
 // Builds the value from the parser's events (its SAX interface, bound at compile time), counting
 // nesting and values on the way, so that neither the parser nor the recursive walks over a value
 // can run out of stack, and no text can build a larger value than the caller allows: past a
@@ -115,9 +149,22 @@ public:
     bool binary(Binary& value) { return add(Json::binary(std::move(value))); }
 
     bool start_object(std::size_t) { return open(Json::object()); }
+    // A key met again names the member it named before, as with operator[], which would copy
+    // a new key into an ordered object, however long.
     bool key(String& name)
     {
-        m_slot = &(*m_open.back())[std::move(name)];
+        Open& object = m_open.back();
+        auto& members = object.value->template get_ref<typename Json::object_t&>();
+        if constexpr (keepsOrder) {
+            auto member = object.names.find(members, name);
+            if (member == members.end()) {
+                members.emplace_back(std::move(name), Json());
+                member = std::prev(members.end());
+            }
+            m_slot = &member->second;
+        } else {
+            m_slot = &members.try_emplace(std::move(name)).first->second;
+        }
         return true;
     }
     bool end_object() { return close(); }
@@ -139,7 +186,7 @@ private:
             m_root = Json(std::forward<Value>(value));
             return &m_root;
         }
-        Json& parent = *m_open.back();
+        Json& parent = *m_open.back().value;
         if (parent.is_array()) {
             parent.emplace_back(std::forward<Value>(value));
             return &parent.back();
@@ -173,7 +220,7 @@ private:
     {
         if (m_open.size() >= static_cast<std::size_t>(maximumDepth) || !count())
             return false;
-        m_open.push_back(place(std::move(container)));
+        m_open.push_back({place(std::move(container)), {}});
         return true;
     }
 
@@ -183,8 +230,16 @@ private:
         return true;
     }
 
+    static constexpr bool keepsOrder = std::is_same_v<Json, nlohmann::ordered_json>;
+
+    // A list or an object being built, and the names of an ordered object's members.
+    struct Open {
+        Json* value;
+        MemberIndex<typename Json::object_t> names;
+    };
+
     Json m_root;
-    std::vector<Json*> m_open;
+    std::vector<Open> m_open;
     Json* m_slot = nullptr;
     std::size_t m_valuesLeft;
     bool m_tooLarge = false;

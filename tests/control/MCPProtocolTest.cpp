@@ -145,7 +145,10 @@ TEST_F(MCPProtocol, RefusesLinesThatAreNotAnObjectOrAList)
     using namespace std::string_literals;
     const std::vector<std::string> lines{"   ", "{", "42", "\"ping\"", "null", "true", "{\"id\":1,\"method\":\"ping\"} x",
                                    "{\"id\":1,\"method\":\"ping\"}\0x"s, "{\"id\":1,\"method\":\"ping\"}\0"s,
-                                   "{\"id\":1,\"method\":\"p\xff\"}", std::string(600, '[') + std::string(600, ']')};
+                                   "{\"id\":1,\"method\":\"p\xff\"}", std::string(600, '[') + std::string(600, ']'),
+                                   // Cut short by the input before the parser meets the fault.
+                                   "{\"id\":1,\"method\":\"p\\q\"}", "{\"id\":1 \"method\":\"ping\"}",
+                                   "{\"id\":1,\"method\":\"ping\"]", "{\"id\":1,\"method\":\"ping\""};
     for (const std::string& line : lines) {
         mcp.send(line);
         EXPECT_EQ(mcp.readLine(), parseError) << line;
@@ -161,6 +164,10 @@ TEST_F(MCPProtocol, AnswersALinePastABoundWithAnErrorAndGoesOn)
     };
     const std::string tooLong = error("The request is too long: a request line holds at most 193 MiB (202375168 bytes).");
     const std::string tooLarge = error("The request is too large: a request holds at most 1000000 JSON values.");
+    const std::string tooLongANumber = error("The request holds too long a number: a number is written with at most 256 characters.");
+    const std::string tooLongAText =
+        error("The request holds too long a text: a text is written with at most 4 MiB (4194304 bytes), except a playlist's yaml.");
+    const std::string longestText(MCPServer::longestText, 'x');
     // A ping whose params hold a list of `zeros` zeros: five values more.
     const auto pingWithZeros = [](std::size_t zeros) {
         std::string line = R"({"id":1,"method":"ping","params":{"pad":[)";
@@ -177,9 +184,22 @@ TEST_F(MCPProtocol, AnswersALinePastABoundWithAnErrorAndGoesOn)
         {"values at the bound", [&] { mcp.send(pingWithZeros(MCPServer::mostValues - 5)); },
          R"({"jsonrpc":"2.0","id":1,"result":{}})"},
         {"one value more", [&] { mcp.send(pingWithZeros(MCPServer::mostValues - 4)); }, tooLarge},
+        {"a number at the bound", [&] { mcp.send(R"({"id":1,"method":"ping","params":{"n":)" + std::string(MCPServer::longestNumber, '9') + "}}"); },
+         R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+        {"a number one byte longer", [&] { mcp.send(R"({"id":1,"method":"ping","params":{"n":-)" + std::string(MCPServer::longestNumber, '9') + "}}"); },
+         tooLongANumber},
+        {"a text at the bound", [&] { mcp.send(R"({"id":1,"method":"ping","params":{"pad":")" + longestText + "\"}}"); },
+         R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+        {"a text one byte longer", [&] { mcp.send(R"({"id":1,"method":"ping","params":{"pad":")" + longestText + "x\"}}"); },
+         tooLongAText},
+        {"a member's name one byte longer", [&] { mcp.send(R"({"id":1,"method":"ping","params":{")" + longestText + "x\":1}}"); },
+         tooLongAText},
+        {"an unknown method one byte longer", [&] { mcp.send(R"({"id":1,"method":")" + longestText + "x\"}"); }, tooLongAText},
+        {"a playlist's text longer", [&] { mcp.send(R"({"id":1,"method":"ping","params":{"yaml":")" + longestText + longestText + "\"}}"); },
+         R"({"jsonrpc":"2.0","id":1,"result":{}})"},
         {"a line one byte too long", [&] {
-             // A ping, padded: read whole, it would be answered.
-             const std::string head = R"({"id":1,"method":"ping","params":{"pad":")";
+             // A ping, padded with a playlist's text: read whole, it would be answered.
+             const std::string head = R"({"id":1,"method":"ping","params":{"yaml":")";
              const std::string tail = R"("}})";
              mcp.write(head);
              const std::string chunk(std::size_t(1) << 20, 'x');

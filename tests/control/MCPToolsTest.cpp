@@ -2,6 +2,7 @@
 // the app's control server at the socket of the test's own home folder.
 
 #include "control/FakeApp.h"
+#include "control/MCPServer.h"
 #include "playback/Home.h"
 #include "playlists/PlaylistReader.h"
 #include "support/McpProcess.h"
@@ -200,10 +201,11 @@ TEST_F(MCPTools, ReadsTheAppsReplyUpToItsLimit)
 }
 
 // A request the app refuses before reading it whole (one over its line limit) cannot be written
-// to its end; the app's refusal, which came all the same, is what the agent reads.
+// to its end; the app's refusal, which came all the same, is what the agent reads. (The longest
+// text the MCP mode takes makes a request line longer than the app's limit.)
 TEST_F(MCPTools, PassesOnTheAppsRefusalOfARequestTooLongToRead)
 {
-    refused("change_track", {{"track", std::string(std::size_t(4) << 20, 'x')}},
+    refused("change_track", {{"track", std::string(ControlLine::requestLimit + 1, 'x')}},
             "The request is too long: a request line holds at most 1 MiB (1048576 bytes).");
     EXPECT_TRUE(app.requests().empty());
 }

@@ -134,6 +134,24 @@ TEST(JsonText, ReadsOnlyAListOrAnObject)
     EXPECT_TRUE(JsonText::read(" [1, 2] \n"));
     EXPECT_TRUE(JsonText::readOrdered(R"({"b":1,"a":2})"));
     EXPECT_EQ(JsonText::readOrdered(R"({"b":1,"a":2})")->begin().key(), "b");
+    // A key met again names the member it named before, as in the parser's own tree.
+    const std::string twice = R"({"b":1,"a":2,"b":[3]})";
+    EXPECT_EQ(JsonText::read(twice), nlohmann::json::parse(twice));
+    EXPECT_EQ(JsonText::readOrdered(twice)->dump(), R"({"b":[3],"a":2})");
+    // Many members, each name met again later, some holding objects of repeated names too: the
+    // members in the order their names first came, each with its last value.
+    std::string many = "{";
+    for (int i = 0; i < 3000; ++i) {
+        const int kind = i % 1000;
+        const std::string name = "\"" + std::string(static_cast<std::size_t>(kind % 7), 'n') + std::to_string(kind) + "\":";
+        many += (i ? "," : "") + name + (i % 3 ? std::to_string(i) : "{\"x\":" + std::to_string(i) + ",\"y\":0,\"x\":[]}");
+    }
+    many += "}";
+    EXPECT_EQ(JsonText::read(many), nlohmann::json::parse(many));
+    ASSERT_TRUE(JsonText::readOrdered(many));
+    EXPECT_EQ(JsonText::readOrdered(many)->dump(), nlohmann::ordered_json::parse(many).dump());
+    std::istringstream stream(many);
+    EXPECT_EQ(JsonText::readOrdered(stream, 100000).value->dump(), nlohmann::ordered_json::parse(many).dump());
     for (const char* bad : {"", " ", "1", "\"text\"", "null", "true", "{", "{\"a\":}", "[1,]", "{} {}",
                             "{\"a\":1}x", "{\"a\":\"\xff\"}", "// c\n{}"}) {
         EXPECT_FALSE(JsonText::read(bad)) << bad;
