@@ -24,8 +24,9 @@ namespace PlaylistEditor {
 // Throws PlaylistReader::Failure: the reader's own failure (with its line) when `text` does not
 // read; the reader's failure without a line when the track itself could not be in any playlist
 // (its path or a text longer than a reading takes); or, without a line, a sentence that tells an
-// agent the track could not be added and what to do instead. Nothing is changed then. `playlistPath` is never opened: it anchors
-// relative paths and the default title, as for PlaylistReader::parse.
+// agent the track could not be added and what to do instead. Nothing is changed then.
+// `playlistPath` is never opened: it anchors relative paths and the default title, as for
+// PlaylistReader::parse.
 std::string adding(const NewTrack& track, const std::optional<std::string>& section,
                    const std::optional<std::string>& sectionColor, const std::optional<std::string>& album,
                    std::string_view text, const std::string& playlistPath);

@@ -28,8 +28,8 @@ class SweptTitle;
 //
 // A click starts the track or, on the current track, plays or pauses it; a row whose recording
 // is not finished ignores clicks. Under the pointer (as PointerHover decides, never the row
-// itself) a ready row shows the hover glyph and draws the pencil underline. The context menu plays from the start, marks heard or not
-// heard, and shows a local file in the file manager.
+// itself) a ready row shows the hover glyph and draws the pencil underline. The context menu
+// plays from the start, marks heard or not heard, and shows a local file in the file manager.
 //
 // Everything shown is read anew from the session's player and `Session::missing`. Only the
 // current track's row follows the player's time, and it repaints only what a report changed: its
