@@ -2,19 +2,16 @@
 
 #include "playlists/Utf8Decode.h"
 
-#include <unicase.h>
-
+#include <clocale>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <cwctype>
+
+#include <locale.h>
 
 namespace Utf8 {
 
 namespace {
-
-using Mapping = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const char*, uninorm_t, std::uint8_t*,
-                                  std::size_t*);
 
 bool isAscii(std::string_view text)
 {
@@ -30,37 +27,71 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The text mapped by libunistring's `map` with no language (so no Turkish or Lithuanian rules)
-// and no normalization, one well-formed run at a time; the stray bytes between runs are kept.
-std::string mapped(std::string_view text, Mapping map)
+// The C library's C.UTF-8 locale, made once and never freed: its character classes hold
+// Unicode's own case mappings with no language's rules, and a locale object passed to
+// towlower_l never follows the process's locale. Debian's libc-bin, an essential package, always
+// installs it; should a system lack it, letters past ASCII keep their case.
+locale_t unicodeCase()
+{
+    static const locale_t made = [] {
+        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        return made ? made : newlocale(LC_CTYPE_MASK, "C.utf8", locale_t{});
+    }();
+    return made;
+}
+
+void append(std::string& out, char32_t point)
+{
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// Each code point of `text` through `map`; a byte that starts no well-formed sequence is kept.
+template <typename Map>
+std::string mapped(std::string_view text, Map map)
 {
     std::string result;
     result.reserve(text.size());
+    const locale_t locale = unicodeCase();
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size()) {
-            const std::size_t length = decode(text.substr(end)).second;
-            if (length == 0)
-                break;
-            end += length;
+        const auto [point, length] = decode(text.substr(at));
+        if (length == 0) {
+            result += text[at++];
+            continue;
         }
-        if (end > at) {
-            std::uint8_t buffer[256];
-            std::size_t length = sizeof buffer;
-            std::uint8_t* out = map(reinterpret_cast<const std::uint8_t*>(text.data() + at), end - at, nullptr,
-                                    nullptr, buffer, &length);
-            if (!out)
-                throw std::bad_alloc();
-            result.append(reinterpret_cast<const char*>(out), length);
-            if (out != buffer)
-                std::free(out);
-        }
-        if (end < text.size())
-            result += text[end++];
-        at = end;
+        const auto mappedPoint = locale ? static_cast<char32_t>(map(static_cast<wint_t>(point), locale))
+                                        : (point < 0x80 ? static_cast<char32_t>(asciiLower(static_cast<char>(point)))
+                                                        : point);
+        append(result, mappedPoint);
+        at += length;
     }
     return result;
+}
+
+wint_t lower(wint_t point, locale_t locale)
+{
+    return towlower_l(point, locale);
+}
+
+// Unicode's simple case folding, as the lower case of the upper case: it also takes the forms
+// that have no capital of their own to one ("ς" and "σ", "ſ" and "s").
+wint_t folded(wint_t point, locale_t locale)
+{
+    return towlower_l(towupper_l(point, locale), locale);
 }
 
 // Whether `map(text)` is `mapped`, for a `map` that takes each ASCII letter to its lower case
@@ -82,7 +113,7 @@ bool mapsTo(std::string_view text, std::string_view result, std::string (*map)(s
 std::string lowerCased(std::string_view text)
 {
     if (!isAscii(text))
-        return mapped(text, u8_tolower);
+        return mapped(text, lower);
     std::string result(text);
     for (char& c : result)
         c = asciiLower(c);
@@ -92,7 +123,7 @@ std::string lowerCased(std::string_view text)
 std::string caseFolded(std::string_view text)
 {
     // ASCII folds as it lower-cases.
-    return isAscii(text) ? lowerCased(text) : mapped(text, u8_casefold);
+    return isAscii(text) ? lowerCased(text) : mapped(text, folded);
 }
 
 bool lowersTo(std::string_view text, std::string_view lower)

@@ -14,19 +14,19 @@ bool isValid(std::string_view text);
 // under the person's locale (Qt sets it from the environment), where tolower('I') is not 'i' in
 // Turkish, while --check and the MCP mode keep the C locale; the two must read a playlist alike.
 //
-// The text lower-cased by Unicode's default mapping, with no language's rules and whatever the
-// process's locale: "ÉCRIT" gives "écrit", "INDIGO" gives "indigo" under a Turkish locale too,
-// and "İ" gives "i̇" (i and a combining dot), as Unicode lower-cases it outside Turkish. A byte
-// that starts no well-formed sequence stays as it is.
+// The text lower-cased by Unicode's simple mapping, one code point for one, with no language's
+// rules and whatever the process's locale: "ÉCRIT" gives "écrit", "INDIGO" gives "indigo" under a
+// Turkish locale too, and "İ" gives "i". A byte that starts no well-formed sequence stays as it
+// is.
 std::string lowerCased(std::string_view text);
 
 // Whether `text` lower-cased is `lower`, a text already lower-cased: as lowerCased(text) ==
 // lower, without making a copy while `text` is ASCII, as nearly every key is.
 bool lowersTo(std::string_view text, std::string_view lower);
 
-// The text folded by Unicode's default case folding, with no language's rules and whatever the
+// The text folded by Unicode's simple case folding, with no language's rules and whatever the
 // process's locale: two texts are equal ignoring case when their foldings are equal ("Café" and
-// "CAFÉ", "Straße" and "STRASSE"). A byte that starts no well-formed sequence stays as it is.
+// "CAFÉ", "ΟΔΟΣ" and "οδος"). A byte that starts no well-formed sequence stays as it is.
 std::string caseFolded(std::string_view text);
 
 // Whether `text` folded is `folded`, a text already folded: as caseFolded(text) == folded,
