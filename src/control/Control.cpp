@@ -5,6 +5,7 @@
 #include "playback/Player.h"
 #include "playback/Session.h"
 #include "playlists/Paths.h"
+#include "playlists/Utf8.h"
 
 #include <QString>
 #include <QUrl>
@@ -82,13 +83,6 @@ std::string cut(const std::string& text)
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end) + "…";
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive)
-        == 0;
 }
 
 // The last component of the source's path: of the file's path, or of the web address's path.
@@ -179,13 +173,15 @@ const Track& find(const json& reference, const std::vector<Track>& tracks)
     if (text.empty())
         throw Refusal{"Say which track: its number in the playlist, its title, or its file."};
 
+    // Folded once: the text may be megabytes long, and there may be a hundred thousand tracks.
+    const std::string folded = Utf8::caseFolded(text);
     std::vector<size_t> matches;
     for (size_t i = 0; i < n; ++i)
-        if (equalIgnoringCase(tracks[i].title, text))
+        if (Utf8::foldsTo(tracks[i].title, folded))
             matches.push_back(i);
     if (matches.empty()) {
         for (size_t i = 0; i < n; ++i)
-            if (tracks[i].sourceKey() == text || equalIgnoringCase(fileName(tracks[i]), text))
+            if (tracks[i].sourceKey() == text || Utf8::foldsTo(fileName(tracks[i]), folded))
                 matches.push_back(i);
     }
     if (matches.empty())

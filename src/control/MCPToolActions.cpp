@@ -68,12 +68,7 @@ std::string lowerCaseExtension(const std::string& path)
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return {};
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return Utf8::lowerCased(name.substr(dot + 1));
 }
 
 // The playlist file an argument names: a non-empty text ending in .yaml or .yml. Need not exist.

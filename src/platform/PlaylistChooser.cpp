@@ -1,11 +1,10 @@
 #include "platform/PlaylistChooser.h"
 
+#include "playlists/Utf8.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
-
-#include <algorithm>
-#include <cctype>
 
 namespace PlaylistChooser {
 
@@ -20,9 +19,7 @@ bool isPlaylistName(const std::string& path)
     const auto dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
         return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = Utf8::lowerCased(std::string_view(path).substr(dot + 1));
     return extension == "yaml" || extension == "yml";
 }
 

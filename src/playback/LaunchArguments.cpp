@@ -2,6 +2,7 @@
 
 #include "playlists/LocalURI.h"
 #include "playlists/Paths.h"
+#include "playlists/Utf8.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -34,21 +35,12 @@ std::vector<std::string> commandLineOfThisProcess()
     return list;
 }
 
-std::string lowerCased(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 bool hasPlaylistExtension(const std::string& name)
 {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return false;
-    const std::string extension = lowerCased(name.substr(dot + 1));
+    const std::string extension = Utf8::lowerCased(name.substr(dot + 1));
     return extension == "yaml" || extension == "yml";
 }
 

@@ -1,15 +1,11 @@
 #include "playlists/LocalURI.h"
 
 #include "playlists/Paths.h"
+#include "playlists/Utf8.h"
 
 namespace LocalURI {
 
 namespace {
-
-char lowered(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isLetter(char c)
 {
@@ -31,17 +27,9 @@ std::optional<std::string> schemeOf(std::string_view text)
     for (char c : text.substr(0, colon)) {
         if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
             return std::nullopt;
-        scheme += lowered(c);
+        scheme += c;
     }
-    return scheme;
-}
-
-std::string lowerCased(std::string_view text)
-{
-    std::string result;
-    for (char c : text)
-        result += lowered(c);
-    return result;
+    return Utf8::lowerCased(scheme);
 }
 
 Reading refused(std::string_view uri, std::string name, const std::string& why)
@@ -73,7 +61,7 @@ Reading read(std::string_view uri)
     if (rest.substr(0, 2) == "//") {
         rest.remove_prefix(2);
         const auto slash = rest.find('/');
-        const std::string host = lowerCased(rest.substr(0, slash));
+        const std::string host = Utf8::lowerCased(rest.substr(0, slash));
         if (!host.empty() && host != "localhost")
             return refused(uri, std::move(name), elsewhere);
         rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash);

@@ -3,6 +3,7 @@
 #include "playlists/PlaylistReader.h"
 #include "playlists/PlaylistReaderFailure.h"
 #include "playlists/PlaylistValues.h"
+#include "playlists/Utf8.h"
 
 namespace PlaylistReader {
 
@@ -132,7 +133,7 @@ Playlist::Style Builder::style(const Fields& playlist)
             m_warnings.push_back("style: the highlighter \"" + *written + "\" is not one the app knows.");
     }
     if (const auto written = text(*inner, Names::sectionTitles)) {
-        const std::string word = lowerCased(*written);
+        const std::string word = Utf8::lowerCased(*written);
         if (word == "roman" || word == "upright")
             style.sectionTitles = Playlist::TitleStyle::roman;
         else if (word != "italic")

@@ -3,12 +3,10 @@
 #include "playlists/PlaylistFields.h"
 #include "playlists/PlaylistLines.h"
 #include "playlists/PlaylistReader.h"
-#include "playlists/Utf8Decode.h"
+#include "playlists/Utf8.h"
 #include "playlists/yaml/YamlDocument.h"
 
 #include <algorithm>
-#include <locale.h>
-#include <wctype.h>
 
 namespace PlaylistEditor {
 
@@ -36,30 +34,6 @@ const char* const inBrackets =
     throw Failure{message, std::nullopt};
 }
 
-// Code points of UTF-8 text, lower-cased one by one with Unicode's simple case mapping;
-// a byte that does not start a well-formed sequence stands for itself.
-std::u32string folded(std::string_view text)
-{
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    std::u32string points;
-    for (std::size_t at = 0; at < text.size();) {
-        auto [point, length] = Utf8::decode(text.substr(at));
-        if (length == 0) {
-            // A stray byte stands for itself, as a lone surrogate no decoded text can hold.
-            points += char32_t(0xDC00 + static_cast<unsigned char>(text[at]));
-            ++at;
-            continue;
-        }
-        if (point < 0x80)
-            point = point >= 'A' && point <= 'Z' ? point - 'A' + 'a' : point;
-        else if (unicode)
-            point = static_cast<char32_t>(towlower_l(static_cast<wint_t>(point), unicode));
-        points += point;
-        at += length;
-    }
-    return points;
-}
-
 // The title of a mapping: its trimmed, non-empty, non-null text under the first title name.
 std::optional<std::string> titleOf(const Node* node)
 {
@@ -70,7 +44,7 @@ std::optional<std::string> titleOf(const Node* node)
 bool titled(const Node* node, std::string_view title)
 {
     const auto own = titleOf(node);
-    return own && folded(*own) == folded(title);
+    return own && Utf8::equalIgnoringCase(*own, title);
 }
 
 // The list under a mapping's `tracks` names, when that is a sequence.

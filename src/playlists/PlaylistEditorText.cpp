@@ -1,6 +1,7 @@
 // The texts the editor writes: YAML scalars, the seconds line and the track's block.
 #include "playlists/PlaylistEditor.h"
 
+#include "playlists/Utf8.h"
 #include "playlists/Utf8Decode.h"
 
 #include <array>
@@ -26,10 +27,7 @@ bool canBePlain(std::string_view text)
             return false;
     if (text.back() == ' ')
         return false;
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = Utf8::lowerCased(text);
     static constexpr std::array<std::string_view, 7> words = {"true", "false", "yes", "no", "on", "off", "null"};
     for (std::string_view word : words)
         if (lower == word)

@@ -1,24 +1,10 @@
 #include "playlists/PlaylistFields.h"
 
+#include "playlists/Utf8.h"
+
 namespace PlaylistReader {
 
 namespace {
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view text, std::string_view lowerName)
-{
-    if (text.size() != lowerName.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (lower(text[i]) != lowerName[i])
-            return false;
-    }
-    return true;
-}
 
 // The length of the white space or line break that ends `text`, 0 when there is none.
 std::size_t spaceAtEnd(std::string_view text)
@@ -80,14 +66,6 @@ std::string trimmed(std::string_view text)
     return std::string(text);
 }
 
-std::string lowerCased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = lower(c);
-    return result;
-}
-
 std::optional<Fields> Fields::of(const Yaml::Node* node)
 {
     if (!node || node->kind != Yaml::Kind::mapping)
@@ -100,7 +78,7 @@ std::vector<Fields::Entry> Fields::entries() const
     std::vector<Entry> list;
     for (const Yaml::Pair& pair : m_mapping->pairs()) {
         if (pair.key->kind == Yaml::Kind::scalar)
-            list.push_back({lowerCased(pair.key->text()), pair.key, pair.value});
+            list.push_back({Utf8::lowerCased(pair.key->text()), pair.key, pair.value});
     }
     return list;
 }
@@ -109,7 +87,7 @@ const Yaml::Pair* Fields::find(NameList names) const
 {
     for (std::string_view name : names) {
         for (const Yaml::Pair& pair : m_mapping->pairs()) {
-            if (pair.key->kind == Yaml::Kind::scalar && equalIgnoringCase(pair.key->text(), name))
+            if (pair.key->kind == Yaml::Kind::scalar && Utf8::lowersTo(pair.key->text(), name))
                 return &pair;
         }
     }
@@ -144,7 +122,7 @@ std::optional<bool> Fields::flag(NameList names) const
     const auto written = text(names);
     if (!written)
         return std::nullopt;
-    const std::string word = lowerCased(*written);
+    const std::string word = Utf8::lowerCased(*written);
     if (word == "true" || word == "yes" || word == "on")
         return true;
     if (word == "false" || word == "no" || word == "off")
@@ -166,7 +144,7 @@ bool hasKey(const Yaml::Node* mapping, NameList names)
 bool isNamed(std::string_view key, NameList names)
 {
     for (std::string_view name : names) {
-        if (equalIgnoringCase(key, name))
+        if (Utf8::lowersTo(key, name))
             return true;
     }
     return false;

@@ -40,7 +40,7 @@ inline constexpr std::string_view seconds[] = {"seconds", "duration", "length"};
 // empty text or a quoted null is not null). False for no node at all.
 bool isNull(const Yaml::Node* node);
 
-// One mapping seen as named entries. Keys are matched case-insensitively; when two keys share a
+// One mapping seen as named entries. Keys are matched by their text lower-cased; when two keys share a
 // name (Title and title) the first in document order wins; pairs whose key is not a scalar are
 // left out.
 class Fields {
@@ -77,13 +77,10 @@ private:
 // building its Fields.
 bool hasKey(const Yaml::Node* mapping, NameList names);
 
-// Whether a key's text is one of these names, as fields match keys: ASCII letters in any case.
+// Whether a key's text, lower-cased, is one of these names, as fields match keys.
 bool isNamed(std::string_view key, NameList names);
 
 // White space and line breaks (Unicode's, not only ASCII's) removed from both ends.
 std::string trimmed(std::string_view text);
-
-// ASCII letters lower-cased; every other byte unchanged.
-std::string lowerCased(std::string_view text);
 
 }

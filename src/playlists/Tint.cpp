@@ -1,6 +1,6 @@
 #include "playlists/Tint.h"
 
-#include <cctype>
+#include "playlists/Utf8.h"
 
 namespace {
 
@@ -13,10 +13,7 @@ std::string trimmedLowerCase(std::string_view text)
         ++begin;
     while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
         --end;
-    std::string result(text.substr(begin, end - begin));
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
+    return Utf8::lowerCased(text.substr(begin, end - begin));
 }
 
 std::optional<Tint> fromHex(std::string_view written)

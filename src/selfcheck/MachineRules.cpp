@@ -1,12 +1,13 @@
 #include "selfcheck/SelfTest.h"
 
+#include "playlists/Utf8.h"
+
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -39,9 +40,7 @@ bool isMedia(const std::filesystem::path& path)
     std::string extension = path.extension().string();
     if (extension.empty())
         return false;
-    extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    extension = Utf8::lowerCased(std::string_view(extension).substr(1));
     return std::find(mediaExtensions.begin(), mediaExtensions.end(), extension) != mediaExtensions.end();
 }
 

@@ -1,5 +1,6 @@
 #include "playlists/PlaylistReader.h"
 #include "playlists/yaml/YamlDocument.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,45 @@ TEST(PlaylistReader, WarningsInReadingOrder)
         "Line 17: the color \"c9\" is not a pencil the app knows or a hex value such as \"#818cf8\".",
     };
     EXPECT_EQ(playlist.warnings, expected);
+}
+
+// Names, keys and keywords read alike in any case under the locale the windowed app runs in:
+// in Turkish the lower case of "I" is a dotless "ı", so the C library's tolower leaves it as it
+// is. Every key and keyword with an "I", written in capitals, against the playlist in lower case.
+TEST(PlaylistReader, CapitalIsReadAlikeUnderATurkishLocale)
+{
+    const ProcessLocale turkish("tr_TR.UTF-8");
+    ASSERT_TRUE(turkish.isSet()) << "no tr_TR.UTF-8 locale here: scripts/install-deps --test generates it";
+    const Playlist plain = PlaylistReader::parse("", listPath);
+    for (const char* capitals : {
+             "TITLE: x\n", "HEADING: x\n", "HEADLINE: x\n", "TAGLINE: x\n", "EPIGRAPH: x\n",
+             "ITEMS: [a.m4a]\n", "SECTIONS: [{title: x}]\n", "sections: [{title: x, KICKER: k}]\n",
+             "TINT: red\n", "PENCIL: red\n", "style: {HIGHLIGHTER: blue}\n",
+             "style: {HIGHLIGHT: pink}\n",
+             "style: {SECTION_TITLES: roman}\n", "style: {section_titles: UPRIGHT}\n",
+             "style: {section_titles: ITALIC, pencil: red}\n", "tracks: [{FILE: a.m4a}, {AUDIO: b.m4a}]\n",
+             "tracks: [{file: a.m4a, SUBTITLE: s, DURATION: 5}, {file: b.m4a, DESCRIPTION: s}]\n",
+             "color: INDIGO\n", "color: VIOLET\n", "color: PINK\n", "color: MINT\n",
+             "style: {pencil: INDIGO, highlighter: PINK}\n", "style: {highlighter: VIOLET}\n",
+             "sections: [{title: x, color: VIOLET}, {title: y, colour: MINT}]\n"}) {
+        SCOPED_TRACE(capitals);
+        std::string lower = capitals;
+        for (char& c : lower)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const Playlist expected = PlaylistReader::parse(lower, listPath);
+        EXPECT_TRUE(expected.warnings.empty());
+        EXPECT_NE(expected, plain);
+        const Playlist read = PlaylistReader::parse(capitals, listPath);
+        EXPECT_EQ(read.warnings, expected.warnings);
+        EXPECT_EQ(read, expected);
+    }
+}
+
+// The warning quotes the text lower-cased as Unicode lower-cases it, not only its ASCII letters.
+TEST(PlaylistReader, SectionTitlesWarningQuotesTheTextLowerCased)
+{
+    const Playlist playlist = PlaylistReader::parse("style:\n  section_titles: ÉCRIT\n", listPath);
+    EXPECT_EQ(playlist.warnings, std::vector<std::string>{"style: section_titles is italic or roman, not \"écrit\"."});
 }
 
 TEST(PlaylistReader, Failures)

@@ -1,5 +1,6 @@
 #include "selfcheck/SelfTest.h"
 #include "selfcheck/TestFolder.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,19 @@ TEST_F(SelfTestBundle, ARecordingOrPlaylistAnywhereInsideBreaksIt)
         EXPECT_FALSE(holds()) << name;
         std::filesystem::remove(path);
         EXPECT_TRUE(holds()) << name;
+    }
+}
+
+// The windowed app's locale decides nothing: in Turkish the C library leaves "I" as it is.
+TEST_F(SelfTestBundle, CapitalsInANameBreakItUnderATurkishLocaleToo)
+{
+    const ProcessLocale turkish("tr_TR.UTF-8");
+    ASSERT_TRUE(turkish.isSet()) << "no tr_TR.UTF-8 locale here: scripts/install-deps --test generates it";
+    for (const char* name : {"TAKE.AIFF", "TAKE.AIF"}) {
+        const auto path = root / "share" / "dorvale-player" / name;
+        touch(path);
+        EXPECT_FALSE(holds()) << name;
+        std::filesystem::remove(path);
     }
 }
 

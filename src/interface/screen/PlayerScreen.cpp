@@ -8,6 +8,7 @@
 #include "interface/screen/WelcomeScreen.h"
 #include "interface/theme/Lamp.h"
 #include "playback/Session.h"
+#include "playlists/Utf8.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,8 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 PlayerScreen::PlayerScreen(Session& session, QWidget* parent)
@@ -129,9 +128,7 @@ std::optional<std::string> PlayerScreen::playlistAmong(const QList<QUrl>& urls)
         if (!url.isLocalFile())
             continue;
         const std::string path = url.toLocalFile().toStdString();
-        std::string extension = std::filesystem::path(path).extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string extension = Utf8::lowerCased(std::filesystem::path(path).extension().string());
         if (extension == ".yaml" || extension == ".yml")
             return path;
     }
