@@ -129,7 +129,7 @@ TEST_P(SettingsStore, aLockThatCannotBeTakenNeverHoldsTheAppUp)
     const std::string lock = home + "/settings.conf.lock";
     std::unique_ptr<QLockFile> held = c.make(lock);
     const auto speed = [] { return Home::defaults()->value("speed").toFloat(); };
-    const auto recents = [] { return Home::defaults()->value("recentPlaylists").toStringList(); };
+    const auto recents = [] { return Home::defaults()->value("recentPlaylists").toStringList().join('\n').toStdString(); };
 
     LogCapture log;
     Session session(std::make_unique<Player>(Keeping::places, std::make_unique<FakeAudioEngine>()));
@@ -141,7 +141,7 @@ TEST_P(SettingsStore, aLockThatCannotBeTakenNeverHoldsTheAppUp)
     bounded(std::string(c.name) + ": an open", [&] { session.open(home + "/a.yaml"); });
     bounded(std::string(c.name) + ": another open", [&] { session.open(home + "/b.yaml"); });
 
-    const QStringList opened{QString::fromStdString(home + "/b.yaml"), QString::fromStdString(home + "/a.yaml")};
+    const std::string opened = home + "/b.yaml\n" + home + "/a.yaml";
     for (const char* category : {"dorvale.player", "dorvale.session"}) {
         const auto said = log.of(category);
         ASSERT_EQ(said.size(), c.stopsTheWrites ? 1u : 0u) << category;
@@ -162,12 +162,12 @@ TEST_P(SettingsStore, aLockThatCannotBeTakenNeverHoldsTheAppUp)
     held.reset();
     fs::remove_all(lock);
     EXPECT_TRUE(waitUntil([&] { return speed() == 2.0f && recents() == opened; }, 5))
-        << "speed " << speed() << ", " << recents().join(", ").toStdString();
+        << "speed " << speed() << ", recent playlists " << recents();
 
     held = c.make(lock);
     bounded(std::string(c.name) + ": a speed before quit", [&] { session.player().setSpeed(1.25); });
     bounded(std::string(c.name) + ": an open before quit", [&] { session.open(home + "/c.yaml"); });
-    const QStringList all = QStringList{QString::fromStdString(home + "/c.yaml")} + opened;
+    const std::string all = home + "/c.yaml\n" + opened;
     if (c.stopsTheWrites) {
         EXPECT_EQ(speed(), 2.0f);
         EXPECT_EQ(recents(), opened);
