@@ -16,8 +16,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,15 +41,6 @@ struct Shape {
     // Puts something at the lock's path; a lock object that the shape holds, when it holds one.
     std::function<std::unique_ptr<QLockFile>(const std::string& lock)> make;
 };
-
-void makeOld(const std::string& path)
-{
-    timeval past[2];
-    ::gettimeofday(&past[0], nullptr);
-    past[0].tv_sec -= 60;
-    past[1] = past[0];
-    ::lutimes(path.c_str(), past);
-}
 
 double median(std::vector<double> values)
 {
@@ -110,7 +99,7 @@ int main(int argc, char** argv)
     const Shape shapes[] = {
         {"a folder", [](const std::string& path) {
              fs::create_directory(path);
-             makeOld(path);
+             fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(1));
              return std::unique_ptr<QLockFile>();
          }},
         {"a dangling link", [](const std::string& path) {

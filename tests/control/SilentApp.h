@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControlLine.h"
+#include "control/StandInConnections.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -63,12 +64,9 @@ private:
     void beginReplies()
     {
         for (;;) {
-            const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                if (errno == EINTR || errno == ECONNABORTED)
-                    continue;
+            const int connection = nextConnection(m_listening);
+            if (connection < 0)
                 return;
-            }
             m_waiting.push_back(connection);
             if (ControlLine::readLine(connection, ControlLine::requestLimit).line) {
                 const std::string part = R"({"ok":true,"status":{"playback":{"speed":1,)";
