@@ -60,6 +60,9 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     Session::shared().player().keepPlace();
+    // The last chance for a setting that its lock kept out of the file: the process ends with
+    // _exit once the event loop is over.
+    (void)Home::keepPending();
     // Only the socket this app serves, and exactly the file it bound: when another instance won
     // the socket, the file is its.
     if (!m_servedSocket.empty())

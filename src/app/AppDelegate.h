@@ -33,8 +33,8 @@ public:
     // Closing the last window quits the app.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
-    // On the way out: the current track's position is kept as a pause keeps it, and the control
-    // socket file is removed. Nothing else is stopped.
+    // On the way out: the current track's position is kept as a pause keeps it, the settings
+    // still pending are written, and the control socket file is removed. Nothing else is stopped.
     void applicationWillTerminate();
 
 private:

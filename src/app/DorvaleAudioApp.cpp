@@ -116,8 +116,8 @@ int DorvaleAudioApp::main(int argc, char** argv)
 
     // The control server's accept thread, the engine's threads and the length probes still run
     // and hold on to objects that an ordinary exit would destroy under them. Everything worth
-    // keeping is on disk by now (places and settings are written as they change), so the
-    // process ends here without running destructors.
+    // keeping is on disk by now (places and settings are written as they change, and settings
+    // still pending in the quit steps), so the process ends here without running destructors.
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(status);

@@ -92,6 +92,9 @@ LimitedLine readLine(int descriptor, std::size_t limit, std::optional<Deadline> 
             return {std::move(collected), false};
         count = readSome(descriptor, buffer.data(), buffer.size(), deadline);
     }
+    // The deadline came while the line was still arriving: what came is only a part of it.
+    if (count < 0 && deadline && Clock::now() >= *deadline)
+        return {};
     return {std::move(collected), false};
 }
 

@@ -39,7 +39,9 @@ std::optional<std::string> readLine(int descriptor);
 
 // What a read with a limit came to: the line or no line, as `readLine` gives them, or, when more
 // than `limit` bytes came before a newline, neither: reading stopped there and the bytes read
-// are dropped. The deadline, when given, ends the reading as the receive time-out does.
+// are dropped. The deadline, when given, ends the reading as the receive time-out does, except
+// that a line it cuts short (some bytes came, then neither a newline nor the end of input before
+// the deadline) is no line: the rest of it was still on its way.
 struct LimitedLine {
     std::optional<std::string> line;
     bool isTooLong = false;

@@ -18,18 +18,28 @@ namespace Home {
 // (default ~/.local/state/dorvale-player). Not created here: each writer creates it.
 std::string folder();
 
-// The settings store ("speed", "recentPlaylists"), for reading: an INI file,
-// $XDG_CONFIG_HOME/dorvale-player/settings.conf, or settings.conf inside the home folder when
-// `DORVALE_PLAYER_HOME` is present, so test runs never share settings with the user or with each
-// other. Values are written through `keep`, never set on it: its sync could wait for ever on its
-// lock. App side only.
+// The settings store's file: $XDG_CONFIG_HOME/dorvale-player/settings.conf, or settings.conf
+// inside the home folder when `DORVALE_PLAYER_HOME` is present, so test runs never share
+// settings with the user or with each other. App side only.
+std::string settingsFile();
+
+// The settings store ("speed", "recentPlaylists"), for reading: the INI file `settingsFile`.
+// Values are written through `keep`, never set on it: its sync could wait for ever on its lock.
+// App side only.
 std::unique_ptr<QSettings> defaults();
 
 // Writes one setting to the store at once, with the store's lock (settings.conf.lock) taken
-// first: a lock that stays taken for half a second (another process writing, or something in the
-// way that cannot be removed) means the setting is not written this time. Nothing when it was
-// written; else why not, a sentence naming the file. App side only.
+// first, together with every setting still pending. A lock that stays taken for half a second
+// (another process writing, or something in the way that cannot be removed) means the setting
+// is not written this time: it stays pending and is written at the first chance, with a later
+// change, by a retry every few seconds, or at quit (`keepPending`); until one gets through, a
+// change does not wait for the lock. Nothing when it was written; else why not, a sentence
+// naming the file. App side only (`SettingsWriter`).
 [[nodiscard]] std::optional<std::string> keep(const QString& key, const QVariant& value);
+
+// Writes the settings still pending, waiting for the lock as `keep` first does: the app's last
+// chance, at quit. Nothing when nothing was pending or it was written; else why not. App side only.
+[[nodiscard]] std::optional<std::string> keepPending();
 
 // The control socket: the home folder's "control.sock" while that path is under 100 bytes;
 // else a name made from a hash of the home folder's path, in the user's runtime folder.

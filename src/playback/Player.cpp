@@ -393,7 +393,7 @@ void Player::setSpeed(float value)
     m_engine->setRate(value);
     if (m_keeps) {
         if (const auto failure = Home::keep(QStringLiteral("speed"), value); failure && !std::exchange(m_saidSpeedNotKept, true))
-            qCWarning(playerLog).noquote() << "The speed is kept for this run only:" << QString::fromStdString(*failure);
+            qCWarning(playerLog).noquote() << "The speed is not written yet, and is tried again every few seconds and at quit:" << QString::fromStdString(*failure);
     }
     tellTheSystem();
 }

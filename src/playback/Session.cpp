@@ -154,7 +154,7 @@ void Session::remember(const std::string& path)
     setRecents(std::move(recents));
 
     if (const auto failure = Home::keep(recentPlaylistsKey, paths); failure && !std::exchange(m_saidRecentsNotKept, true))
-        qCWarning(sessionLog).noquote() << "The recent playlists are kept for this run only:" << QString::fromStdString(*failure);
+        qCWarning(sessionLog).noquote() << "The recent playlists are not written yet, and are tried again every few seconds and at quit:" << QString::fromStdString(*failure);
 
     RecentDocuments::add(path);
 }

@@ -23,6 +23,9 @@ const char* const plainList = "This playlist is a plain list of files, with no s
 const char* const notFields = "A playlist is a set of fields, such as title, tracks and sections.";
 const char* const wouldBreak =
     "The track could not be added without breaking the playlist. Use update_playlist to rewrite it.";
+const std::string tooLargeWithTrack = "The track would make this playlist too large to read: a playlist holds at most "
+                                      + std::to_string(PlaylistReader::largestFile >> 20) + " MiB ("
+                                      + std::to_string(PlaylistReader::largestFile) + " bytes).";
 const char* const layoutDefeats =
     "The track could not be added in this playlist's layout. Use update_playlist to rewrite it.";
 const char* const placeNotFields = "The place for this track is not a set of fields.";
@@ -256,6 +259,9 @@ std::string adding(const NewTrack& track, const std::optional<std::string>& sect
     } catch (const Failure&) {
         if (std::optional<Failure> fault = faultOf(block, playlistPath))
             throw std::move(*fault);
+        // Rewriting would not help either: no text past the bound is read back.
+        if (changed.size() > PlaylistReader::largestFile)
+            refuse(tooLargeWithTrack.c_str());
         refuse(wouldBreak);
     }
     const Source source = PlaylistReader::source(track.file, PlaylistReader::folderOf(playlistPath));

@@ -23,8 +23,10 @@ namespace PlaylistEditor {
 //
 // Throws PlaylistReader::Failure: the reader's own failure (with its line) when `text` does not
 // read; the reader's failure without a line when the track itself could not be in any playlist
-// (its path or a text longer than a reading takes); or, without a line, a sentence that tells an
-// agent the track could not be added and what to do instead. Nothing is changed then.
+// (its path or a text longer than a reading takes); a sentence without a line when the track
+// would make the text larger than any reading takes (`PlaylistReader::largestFile`); or, without
+// a line, a sentence that tells an agent the track could not be added and what to do instead.
+// Nothing is changed then.
 // `playlistPath` is never opened: it anchors relative paths and the default title, as for
 // PlaylistReader::parse.
 std::string adding(const NewTrack& track, const std::optional<std::string>& section,

@@ -181,7 +181,7 @@ TEST(ControlLine, ConnectsOnlyWhereSomeoneListens)
 
 // Every step of an exchange ends by its deadline, whatever holds it up: a connect that a full
 // backlog keeps waiting, a write into buffers that nobody empties, a read of a reply that never
-// comes.
+// comes or never ends.
 TEST(ControlLine, EachStepOfAnExchangeEndsByItsDeadline)
 {
     using namespace std::chrono_literals;
@@ -189,11 +189,14 @@ TEST(ControlLine, EachStepOfAnExchangeEndsByItsDeadline)
         const char* step;
         SilentApp::Backlog backlog;
         std::size_t padding;
+        SilentApp::Reply reply = SilentApp::Reply::none;
     };
     const Case cases[] = {
         {"connect", SilentApp::Backlog::filled, 0},
         {"write", SilentApp::Backlog::room, std::size_t(8) << 20},
         {"read", SilentApp::Backlog::room, 0},
+        // A reply cut short by the deadline is none.
+        {"reply", SilentApp::Backlog::room, 0, SilentApp::Reply::begun},
     };
     constexpr auto bound = 300ms;
     for (const Case& c : cases) {
@@ -203,7 +206,7 @@ TEST(ControlLine, EachStepOfAnExchangeEndsByItsDeadline)
         // Declared before the stand-in, so that a call still waiting when an assertion fails is
         // freed by the stand-in's end before the future waits for it.
         std::future<std::optional<std::string>> asked;
-        SilentApp app(path, c.backlog);
+        SilentApp app(path, c.backlog, c.reply);
         ASSERT_TRUE(app.ready()) << c.step;
         const auto start = std::chrono::steady_clock::now();
         asked = std::async(std::launch::async, [&] { return ControlLine::ask(path, request, bound); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControlLine.h"
+#include "control/StandInConnections.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -95,12 +96,9 @@ private:
     void serve()
     {
         for (;;) {
-            const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                if (errno == EINTR || errno == ECONNABORTED)
-                    continue;
+            const int connection = nextConnection(m_listening);
+            if (connection < 0)
                 return;
-            }
             const ControlLine::LimitedLine read = ControlLine::readLine(connection, ControlLine::requestLimit);
             if (read.isTooLong) {
                 // As the app does: the rest is left unread, the client told why.

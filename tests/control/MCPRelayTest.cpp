@@ -62,6 +62,7 @@ TEST(MCPRelay, EveryStepOfAnExchangeEndsWithinTheBound)
         const char* step;
         SilentApp::Backlog backlog;
         std::size_t trackBytes;
+        SilentApp::Reply reply = SilentApp::Reply::none;
     };
     const Case cases[] = {
         // An app serving all it may, with its backlog full: the connect waits.
@@ -70,6 +71,8 @@ TEST(MCPRelay, EveryStepOfAnExchangeEndsWithinTheBound)
         {"write", SilentApp::Backlog::room, std::size_t(8) << 20},
         // A request taken, never answered: the read waits.
         {"read", SilentApp::Backlog::room, 1},
+        // A reply still arriving at the bound: what came of it is no reply.
+        {"reply", SilentApp::Backlog::room, 1, SilentApp::Reply::begun},
     };
     constexpr auto bound = 300ms;
     for (const Case& c : cases) {
@@ -77,7 +80,7 @@ TEST(MCPRelay, EveryStepOfAnExchangeEndsWithinTheBound)
         // Declared before the stand-in, so that a call still waiting when an assertion fails is
         // freed by the stand-in's end before the future waits for it.
         std::future<std::string> answer;
-        SilentApp app(socketPath(), c.backlog);
+        SilentApp app(socketPath(), c.backlog, c.reply);
         ASSERT_TRUE(app.ready()) << c.step;
         const auto start = std::chrono::steady_clock::now();
         answer = std::async(std::launch::async, [&] { return said(request, bound); });

@@ -452,8 +452,9 @@ TEST(MCPToolsRelay, SaysWhyNoAppCouldServeAndStartsNone)
 }
 
 // What add_track must not read or replace is refused at once with a sentence, left as it was, and
-// the app is not asked: a FIFO would hang the server, /dev/zero would fill its memory, and a new
-// file in place of a read-only or hard-linked one would quietly undo what its owner set up.
+// the app is not asked: a FIFO would hang the server, /dev/zero would fill its memory, a new
+// file in place of a read-only or hard-linked one would quietly undo what its owner set up, and a
+// playlist of the largest size a reading takes would grow past it, where no tool reads it back.
 TEST_F(MCPTools, RefusesPlaylistFilesItMustNotReadOrReplace)
 {
     struct Case {
@@ -475,10 +476,16 @@ TEST_F(MCPTools, RefusesPlaylistFilesItMustNotReadOrReplace)
         put(path, "");
         std::filesystem::resize_file(path, 65 * 1024 * 1024);  // sparse: takes no room
     };
+    const auto full = [](const std::string& path) {
+        put(path, "- a.m4a\n# " + std::string(PlaylistReader::largestFile - 11, 'x') + "\n");
+        ASSERT_EQ(std::filesystem::file_size(path), PlaylistReader::largestFile);
+    };
     const Case cases[] = {
         {"fifo.yaml", fifo, "The file could not be read: "},
         {"zero.yaml", zero, "The file could not be read: "},
         {"huge.yaml", huge, "This playlist is too large to read."},
+        {"full.yaml", full,
+         "The track would make this playlist too large to read: a playlist holds at most 64 MiB (67108864 bytes)."},
         {"read-only.yaml", readOnly, "That could not be done: the file {} is read-only, so it was left as it is."},
         {"linked.yaml", hardLinked,
          "That could not be done: the file {} has other hard links, which a new file would split from it, so it was left as it is."},

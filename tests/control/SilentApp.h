@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControlLine.h"
+#include "control/StandInConnections.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -8,18 +9,21 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A stand-in for an app that never answers: it listens at a socket path and never accepts, so a
 // client's request sits in the connection's buffers and no reply comes. Filled, its backlog
 // holds as many connections of its own as it takes, so a further connect waits, as it does at
 // an app whose served connections and backlog are all taken. A client that writes more than the
-// buffers hold waits in its write.
+// buffers hold waits in its write. Asked to begin its replies, it takes each connection, reads
+// the request line and sends the first part of a reply whose rest never comes.
 class SilentApp {
 public:
     enum class Backlog { room, filled };
+    enum class Reply { none, begun };
 
-    SilentApp(const std::string& path, Backlog backlog) : m_path(path)
+    SilentApp(const std::string& path, Backlog backlog, Reply reply = Reply::none) : m_path(path)
     {
         m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un record = ControlLine::address(path);
@@ -31,10 +35,16 @@ public:
         }
         if (backlog == Backlog::filled)
             fill(record);
+        if (reply == Reply::begun)
+            m_replying = std::thread([this] { beginReplies(); });
     }
 
     ~SilentApp()
     {
+        if (m_replying.joinable()) {
+            ::shutdown(m_listening, SHUT_RDWR);
+            m_replying.join();
+        }
         for (const int waiting : m_waiting)
             ::close(waiting);
         if (m_listening >= 0) {
@@ -50,6 +60,21 @@ public:
     bool ready() const { return m_listening >= 0 && m_filled == m_wantsFilled; }
 
 private:
+    // Each connection stays open, its reply begun, until the stand-in ends.
+    void beginReplies()
+    {
+        for (;;) {
+            const int connection = nextConnection(m_listening);
+            if (connection < 0)
+                return;
+            m_waiting.push_back(connection);
+            if (ControlLine::readLine(connection, ControlLine::requestLimit).line) {
+                const std::string part = R"({"ok":true,"status":{"playback":{"speed":1,)";
+                (void)!::send(connection, part.data(), part.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+
     // Non-blocking connects fail with EAGAIN, instead of waiting, once the backlog is full.
     void fill(const sockaddr_un& record)
     {
@@ -69,7 +94,9 @@ private:
 
     std::string m_path;
     int m_listening = -1;
+    // Connections of its own in a filled backlog, or those whose replies it began.
     std::vector<int> m_waiting;
     bool m_wantsFilled = false;
     bool m_filled = false;
+    std::thread m_replying;
 };

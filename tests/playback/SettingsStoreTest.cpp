@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
 #include "support/TestTime.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,13 @@ void PrintTo(const LockCase& c, std::ostream* out)
 
 class SettingsStore : public ::testing::TestWithParam<LockCase> { };
 
-// Each case changes the speed twice and opens two playlists while the lock's path holds a shape,
-// then takes the shape away and changes both once more. A shape that stops the writes is left
-// where it is, costs each change at most a moment, and is said once in each logging category; the
-// next change after it has gone is written. A lock that holds no holder's name (its maker was
-// killed before it wrote it) is cleared at once.
+// Each case changes the speed twice and opens two playlists while the lock's path holds a shape.
+// A shape that stops the writes is left where it is, costs the first change at most a moment and
+// the ones after it, while it stays, no wait at all, and is said once in each logging category.
+// Once it has gone, what could not be written is written within a few seconds, with no further
+// change. Put back in the way, it keeps out a change made just before quit until the quit, which
+// writes it. A lock that holds no holder's name (its maker was killed before it wrote it) is
+// cleared at once.
 TEST_P(SettingsStore, aLockThatCannotBeTakenNeverHoldsTheAppUp)
 {
     const LockCase& c = GetParam();
@@ -125,15 +128,20 @@ TEST_P(SettingsStore, aLockThatCannotBeTakenNeverHoldsTheAppUp)
     ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     const std::string lock = home + "/settings.conf.lock";
     std::unique_ptr<QLockFile> held = c.make(lock);
+    const auto speed = [] { return Home::defaults()->value("speed").toFloat(); };
+    const auto recents = [] { return Home::defaults()->value("recentPlaylists").toStringList().join('\n').toStdString(); };
 
     LogCapture log;
     Session session(std::make_unique<Player>(Keeping::places, std::make_unique<FakeAudioEngine>()));
     bounded(std::string(c.name) + ": a speed", [&] { session.player().setSpeed(1.5); });
+    const auto before = std::chrono::steady_clock::now();
     bounded(std::string(c.name) + ": another speed", [&] { session.player().setSpeed(2); });
+    // Well under the half second a first try may wait for the lock.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
     bounded(std::string(c.name) + ": an open", [&] { session.open(home + "/a.yaml"); });
     bounded(std::string(c.name) + ": another open", [&] { session.open(home + "/b.yaml"); });
 
-    const QStringList opened{QString::fromStdString(home + "/b.yaml"), QString::fromStdString(home + "/a.yaml")};
+    const std::string opened = home + "/b.yaml\n" + home + "/a.yaml";
     for (const char* category : {"dorvale.player", "dorvale.session"}) {
         const auto said = log.of(category);
         ASSERT_EQ(said.size(), c.stopsTheWrites ? 1u : 0u) << category;
@@ -147,17 +155,28 @@ TEST_P(SettingsStore, aLockThatCannotBeTakenNeverHoldsTheAppUp)
         EXPECT_FALSE(Home::defaults()->contains("recentPlaylists"));
     } else {
         EXPECT_FALSE(fs::exists(lock));
-        EXPECT_EQ(Home::defaults()->value("speed").toFloat(), 2.0f);
-        EXPECT_EQ(Home::defaults()->value("recentPlaylists").toStringList(), opened);
+        EXPECT_EQ(speed(), 2.0f);
+        EXPECT_EQ(recents(), opened);
     }
 
     held.reset();
     fs::remove_all(lock);
-    bounded(std::string(c.name) + ": a speed once it has gone", [&] { session.player().setSpeed(1.25); });
-    bounded(std::string(c.name) + ": an open once it has gone", [&] { session.open(home + "/c.yaml"); });
-    EXPECT_EQ(Home::defaults()->value("speed").toFloat(), 1.25f);
-    EXPECT_EQ(Home::defaults()->value("recentPlaylists").toStringList(),
-              QStringList{QString::fromStdString(home + "/c.yaml")} + opened);
+    EXPECT_TRUE(waitUntil([&] { return speed() == 2.0f && recents() == opened; }, 5))
+        << "speed " << speed() << ", recent playlists " << recents();
+
+    held = c.make(lock);
+    bounded(std::string(c.name) + ": a speed before quit", [&] { session.player().setSpeed(1.25); });
+    bounded(std::string(c.name) + ": an open before quit", [&] { session.open(home + "/c.yaml"); });
+    const std::string all = home + "/c.yaml\n" + opened;
+    if (c.stopsTheWrites) {
+        EXPECT_EQ(speed(), 2.0f);
+        EXPECT_EQ(recents(), opened);
+    }
+    held.reset();
+    fs::remove_all(lock);
+    bounded(std::string(c.name) + ": the quit", [&] { EXPECT_EQ(Home::keepPending(), std::nullopt); });
+    EXPECT_EQ(speed(), 1.25f);
+    EXPECT_EQ(recents(), all);
     EXPECT_EQ(log.of("dorvale.player").size() + log.of("dorvale.session").size(), c.stopsTheWrites ? 2u : 0u);
 }
 
