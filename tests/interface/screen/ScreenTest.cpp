@@ -495,6 +495,31 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedInABoxThatStandsOut
     EXPECT_EQ(edgeStandingOut(title(file), Lamp::page()), 0);
 }
 
+// The window as the app builds it, on a playlist of `count` tracks: the player's screen under the
+// menus' commands, shown and asked to be active.
+struct ShownWindow {
+    explicit ShownWindow(int count)
+    {
+        std::vector<std::string> files;
+        std::string yaml = "title: Keys\ntracks:\n";
+        for (int i = 0; i < count; ++i) {
+            files.push_back("t" + std::to_string(i) + ".wav");
+            yaml += "  - " + files.back() + "\n";
+        }
+        stage.open(yaml, files);
+        content = new PlayerScreen(*stage.session);
+        window.setContent(content);
+        new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
+        window.resize(420, 700);
+        window.show();
+        window.activateWindow();
+    }
+
+    Stage stage;
+    PlayerWindow window;
+    PlayerScreen* content = nullptr;
+};
+
 // A key as a person presses it: to the focused widget, or to the window when none has the focus.
 void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -524,22 +549,11 @@ protected:
 TEST(MenuBarKeysTest, aClickTheWheelOrAnotherWindowGivesTheKeysBackAndTheClickStillDoesItsWork)
 {
     Pointer::AwayAfter away;
-    Stage stage;
-    std::vector<std::string> files;
-    std::string yaml = "title: Keys\ntracks:\n";
-    for (int i = 0; i < 40; ++i) {
-        files.push_back("t" + std::to_string(i) + ".wav");
-        yaml += "  - " + files.back() + "\n";
-    }
-    stage.open(yaml, files);
-    PlayerWindow window;
-    auto* content = new PlayerScreen(*stage.session);
-    window.setContent(content);
-    new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
-    window.resize(420, 700);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShownWindow shown(40);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    Stage& stage = shown.stage;
+    PlayerWindow& window = shown.window;
+    PlayerScreen* content = shown.content;
     auto* page = static_cast<PlaylistScreen*>(content->screen());
     QMenuBar* bar = window.menuBar();
     QAction* file = bar->actions().at(0);
@@ -646,25 +660,13 @@ TEST(MenuBarKeysTest, aClickTheWheelOrAnotherWindowGivesTheKeysBackAndTheClickSt
     }
 }
 
-// The window as the app builds it: the player's screen under the menus' commands.
 TEST(PageKeysTest, moveThePageByAViewLessALittleAndToItsEndsWhileSpaceStillPlaysAndPauses)
 {
-    Stage stage;
-    std::vector<std::string> files;
-    std::string yaml = "title: Keys\ntracks:\n";
-    for (int i = 0; i < 60; ++i) {
-        files.push_back("t" + std::to_string(i) + ".wav");
-        yaml += "  - " + files.back() + "\n";
-    }
-    stage.open(yaml, files);
-    PlayerWindow window;
-    auto* content = new PlayerScreen(*stage.session);
-    window.setContent(content);
-    new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
-    window.resize(420, 700);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShownWindow shown(60);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    Stage& stage = shown.stage;
+    PlayerWindow& window = shown.window;
+    PlayerScreen* content = shown.content;
     QScrollArea* area = content->shownScroll();
     ASSERT_EQ(area, static_cast<PlaylistScreen*>(content->screen())->scrollArea());
     QScrollBar* bar = area->verticalScrollBar();
