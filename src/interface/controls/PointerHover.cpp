@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -49,10 +50,16 @@ bool PointerHover::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::Enter:
-        // The window system tells a window of the pointer before Qt hands it to a widget.
+        // The window system tells a window of the pointer before Qt hands it to a widget, and
+        // says where it is: a pointer that comes into a window without moving (a dialog over it
+        // closed, the app started under it) brings only the enter, with its place. Qt on Wayland
+        // moves QCursor::pos() with motion alone, so it still held the place the pointer last
+        // moved over, often another row.
         if (watched->isWindowType()) {
             m_window = static_cast<QWindow*>(watched);
             m_left = false;
+            if (event->isSinglePointEvent())
+                m_place = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
             decideSoon();
         }
         break;
@@ -99,8 +106,9 @@ QWidget* PointerHover::underPointer() const
     if (m_left || QApplication::activePopupWidget())
         return nullptr;
     // The widget at the pointer's place in the window on top there: none over another
-    // application's window.
-    for (QWidget* hit = QApplication::widgetAt(QCursor::pos()); hit; hit = hit->parentWidget()) {
+    // application's window. Until a window has been told where the pointer is, Qt's own record
+    // of it says.
+    for (QWidget* hit = QApplication::widgetAt(m_place.value_or(QCursor::pos())); hit; hit = hit->parentWidget()) {
         if (m_followers.contains(hit))
             return hit;
         if (hit->isWindow())

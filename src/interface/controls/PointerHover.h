@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class QWindow;
@@ -17,10 +19,11 @@ class QWindow;
 // move under a resting pointer (the page scrolls, a note pushes the rows down, the bar appears)
 // or a popup closes over another widget, and a widget that followed those events could keep its
 // hover long after the pointer had left it. Here the widget is decided from the pointer's real
-// place instead, and decided again whenever that widget might have changed: the pointer moved,
-// came into or left one of the app's windows, or any widget moved, changed its size, or was
-// shown or hidden (a scroll, a layout that moved, a popup that closed). One decision serves
-// everything that happened within one pass of the event loop.
+// place instead, as the window system last told one of the app's windows (QCursor::pos() lags on
+// Wayland), and decided again whenever that widget might have changed: the pointer moved, came
+// into or left one of the app's windows, or any widget moved, changed its size, or was shown or
+// hidden (a scroll, a layout that moved, a popup that closed). One decision serves everything
+// that happened within one pass of the event loop.
 //
 // No widget is under the pointer while a popup (a menu) is open, or while the pointer is over
 // another application's window or off the app's windows.
@@ -51,5 +54,7 @@ private:
     // platform may go on reporting the pointer's last place inside a window it has left.
     QPointer<QWindow> m_window;
     bool m_left = false;
+    // Where on the screen the pointer was when one of the app's windows was last told of it.
+    std::optional<QPoint> m_place;
     bool m_pending = false;
 };

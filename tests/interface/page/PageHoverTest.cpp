@@ -11,9 +11,11 @@
 #include "support/Waiting.h"
 
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,66 @@ TEST(PageHoverTest, ExactlyTheWidgetUnderThePointerIsHovered)
                 return;
             expectHoverWhereThePointerIs(page, step.name, step.over);
         }
+    }
+}
+
+
+// The window system tells a window only that the pointer came in, and where, when the pointer
+// comes into it without moving (a dialog over the window closes, the app starts under a resting
+// pointer); as it leaves, only that it left. Qt on Wayland moves QCursor::pos() with motion alone,
+// so it still says where the pointer last moved inside the window. The row under the pointer is
+// marked as it comes in, not the row it last moved over.
+TEST(PageHoverTest, APointerThatComesInWithoutMovingMarksTheRowUnderIt)
+{
+    Pointer::AwayAfter away;
+    const auto files = numberedFiles(trackCount);
+    Page page(longList(files), files);
+    page.screen->resize(420, 560);
+    Pointer::settle();
+    QWindow* window = page.screen->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto row = [&](std::size_t index) { return page.screen->row(page.stage.track(index).id); };
+    const auto leave = [&] {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(window, &left);
+        Pointer::settle();
+    };
+    const auto comeInAt = [&](std::size_t index) {
+        const QPoint global = rowMiddle(page, index);
+        const QPointF local = window->mapFromGlobal(QPointF(global));
+        QEnterEvent came(local, local, QPointF(global));
+        QApplication::sendEvent(window, &came);
+        Pointer::settle();
+    };
+    const auto hovered = [&] {
+        std::vector<std::size_t> marked;
+        for (std::size_t index = 0; index < 8; ++index)
+            if (row(index)->isHovered() || row(index)->showsUnderline())
+                marked.push_back(index);
+        return marked;
+    };
+
+    Pointer::restAt(rowMiddle(page, 1));
+    ASSERT_EQ(hovered(), std::vector<std::size_t>{1});
+    struct Step {
+        std::string name;
+        std::function<void()> act;
+        std::vector<std::size_t> marked;
+    };
+    const Step steps[] = {
+        {"the pointer leaves the window", leave, {}},
+        {"it comes in on row 6", [&] { comeInAt(5); }, {5}},
+        {"it leaves again", leave, {}},
+        {"it comes in on row 3", [&] { comeInAt(2); }, {2}},
+        {"the page scrolls a little under it", [&] {
+             page.scrollBar()->setValue(page.scrollBar()->value() + 10);
+             Pointer::settle();
+         }, {2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(hovered(), step.marked);
     }
 }
 

@@ -4,12 +4,14 @@
 #include "interface/PlayerCommands.h"
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
+#include "interface/bar/PlayerBar.h"
 #include "interface/controls/InkButton.h"
 #include "interface/controls/InkText.h"
 #include "interface/controls/SelectableText.h"
 #include "interface/page/Colophon.h"
 #include "interface/page/FileLink.h"
 #include "interface/page/PlaylistScreen.h"
+#include "interface/page/TitleBlock.h"
 #include "interface/row/TrackRow.h"
 #include "interface/rowbar/Stage.h"
 #include "interface/screen/IndexCard.h"
@@ -31,10 +33,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 
@@ -394,7 +401,36 @@ TEST_F(Screens, theFileLinksTooltipIsInkedOnThePageLikeTheMenus)
     EXPECT_GE(pixelsOf(shown.copy(2, 2, shown.width() - 4, shown.height() - 4), Lamp::ink()), 10);
 }
 
-TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
+// How far apart two colours stand to the eye: the contrast ratio of their relative luminances,
+// from 1:1 to 21:1, as WCAG 2.1 reckons it.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The share of the pixels along the edge of `image` that stand out from `ground` at 3:1 or more.
+double edgeStandingOut(const QImage& image, const QColor& ground)
+{
+    int out = 0;
+    int all = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1) {
+                ++all;
+                out += contrast(image.pixelColor(x, y), ground) >= 3;
+            }
+    return all ? double(out) / all : 0;
+}
+
+TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedInABoxThatStandsOutFromTheBar)
 {
     QMainWindow window;
     QMenu* file = window.menuBar()->addMenu("File");
@@ -408,19 +444,25 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QMenuBar* bar = window.menuBar();
-    const auto washUnder = [bar](QMenu* menu) {
-        return pixelsOf(bar->grab(bar->actionGeometry(menu->menuAction())).toImage(), Lamp::wash());
+    const auto title = [bar](QMenu* menu) {
+        return bar->grab(bar->actionGeometry(menu->menuAction())).toImage();
     };
-    EXPECT_EQ(washUnder(file), 0);
+    EXPECT_EQ(pixelsOf(title(file), Lamp::wash()), 0);
+    EXPECT_EQ(edgeStandingOut(title(file), Lamp::page()), 0);
 
     // Alt, pressed and let go alone, hands the bar the keys: its first title is picked, and shows
-    // it on the wash, as an open menu's title does; the others stay on the page.
+    // it on the wash inside a box in ink that stands out from the bar's page at 3:1 or more (the
+    // wash alone is 1.24:1), as an open menu's title does; the others stay on the page.
+    EXPECT_LT(contrast(Lamp::wash(), Lamp::page()), 1.3);
+    EXPECT_GT(contrast(Lamp::ink(), Lamp::page()), 15);
     QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(&window, Qt::Key_Alt);
     ASSERT_EQ(bar->activeAction(), file->menuAction());
-    const QRect title = bar->actionGeometry(file->menuAction());
-    EXPECT_GT(washUnder(file), title.width() * title.height() / 2);
-    EXPECT_EQ(washUnder(playback), 0);
+    const QRect fileTitle = bar->actionGeometry(file->menuAction());
+    EXPECT_GT(pixelsOf(title(file), Lamp::wash()), fileTitle.width() * fileTitle.height() / 2);
+    EXPECT_EQ(edgeStandingOut(title(file), Lamp::page()), 1);
+    EXPECT_EQ(pixelsOf(title(playback), Lamp::wash()), 0);
+    EXPECT_EQ(edgeStandingOut(title(playback), Lamp::page()), 0);
 
     // Meanwhile the keys that move the bar are its own, not the window's shortcuts on them (the
     // player's seeks): Right picks the next title, Left the one before.
@@ -436,33 +478,195 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedOnTheWash)
     QTest::keyClick(bar, Qt::Key_Left);
     EXPECT_EQ(bar->activeAction(), file->menuAction());
     EXPECT_EQ(seeks, 0);
+
+    // Down opens the picked menu; its title keeps the box.
+    QTest::keyClick(bar, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == file; }, 5));
+    EXPECT_EQ(edgeStandingOut(title(file), Lamp::page()), 1);
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !QApplication::activePopupWidget(); }, 5));
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+
     QTest::keyClick(bar, Qt::Key_Escape);
-    // Once the bar gives the keys back, they are the shortcuts' again, although the bar keeps the
-    // focus when nothing had it before Alt.
+    // Once the bar gives the keys back, they are the shortcuts' again.
     ASSERT_EQ(bar->activeAction(), nullptr);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Right);
     EXPECT_EQ(seeks, 1);
+    EXPECT_EQ(edgeStandingOut(title(file), Lamp::page()), 0);
 }
 
-// The window as the app builds it: the player's screen under the menus' commands.
+// The window as the app builds it, on a playlist of `count` tracks: the player's screen under the
+// menus' commands, shown and asked to be active.
+struct ShownWindow {
+    explicit ShownWindow(int count)
+    {
+        std::vector<std::string> files;
+        std::string yaml = "title: Keys\ntracks:\n";
+        for (int i = 0; i < count; ++i) {
+            files.push_back("t" + std::to_string(i) + ".wav");
+            yaml += "  - " + files.back() + "\n";
+        }
+        stage.open(yaml, files);
+        content = new PlayerScreen(*stage.session);
+        window.setContent(content);
+        new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
+        window.resize(420, 700);
+        window.show();
+        window.activateWindow();
+    }
+
+    Stage stage;
+    PlayerWindow window;
+    PlayerScreen* content = nullptr;
+};
+
+// A key as a person presses it: to the focused widget, or to the window when none has the focus.
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyPress(to, key, modifiers);
+    QTest::keyRelease(to, key);
+}
+
+// Counts the presses and wheel turns a widget gets.
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel;
+        return false;
+    }
+};
+
+// Once the menu bar has the keys (after Alt, or after Escape closed a menu the pointer opened), a
+// click or a wheel turn anywhere else in the window, or a turn to another window, gives them back
+// to the window's shortcuts: Space plays or pauses and Right skips 15 seconds. The click or the
+// turn still does its own work.
+TEST(MenuBarKeysTest, aClickTheWheelOrAnotherWindowGivesTheKeysBackAndTheClickStillDoesItsWork)
+{
+    Pointer::AwayAfter away;
+    ShownWindow shown(40);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    Stage& stage = shown.stage;
+    PlayerWindow& window = shown.window;
+    PlayerScreen* content = shown.content;
+    auto* page = static_cast<PlaylistScreen*>(content->screen());
+    QMenuBar* bar = window.menuBar();
+    QAction* file = bar->actions().at(0);
+    QScrollBar* scroll = page->scrollArea()->verticalScrollBar();
+    Player& player = stage.player();
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+
+    const auto click = [](QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); };
+    struct Case {
+        std::string name;
+        bool byMenu; // the bar takes the keys as Escape closes a menu the pointer opened, not by Alt
+        std::function<QWidget*()> target;
+        std::function<void(QWidget*)> act;
+        std::function<bool()> didItsWork;
+    };
+    const Case cases[] = {
+        {"a click on a row", false, [&] { return page->row(stage.track(5).id); }, click,
+         [&] { return player.isCurrent(stage.track(5)) && player.isPlaying(); }},
+        {"a click on the page's title block", false, [&]() -> QWidget* { return page->titleBlock(); }, click,
+         [] { return true; }},
+        {"the wheel on the page", false, [&] { return page->scrollArea()->viewport(); },
+         [](QWidget* viewport) {
+             const QPointF at = QRectF(viewport->rect()).center();
+             QWheelEvent turn(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -2 * 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(viewport, &turn);
+         },
+         [&] { return scroll->value() > 0; }},
+        {"a click on the player bar's play button", false, [&]() -> QWidget* { return page->bar()->playButton(); },
+         click, [&] { return !player.isPlaying(); }},
+        {"the window loses activation and gets it back", false, [] { return nullptr; },
+         [&](QWidget*) {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+             window.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+             elsewhere.hide();
+         },
+         [] { return true; }},
+        {"Escape, then the pointer passes over the bar's first title", false, [] { return nullptr; },
+         [&](QWidget*) {
+             pressKey(&window, Qt::Key_Escape);
+             // Through the window system, as the pointer moves.
+             QTest::mouseMove(window.windowHandle(), bar->mapTo(&window, bar->actionGeometry(file).center()));
+             QTest::mouseMove(window.windowHandle(), page->titleBlock()->mapTo(&window, page->titleBlock()->rect().center()));
+         },
+         [] { return true; }},
+        {"a menu the pointer opened, closed with Escape, then a click on a row", true,
+         [&] { return page->row(stage.track(7).id); }, click,
+         [&] { return player.isCurrent(stage.track(7)) && player.isPlaying(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setValue(0);
+        player.change(stage.track(0), {.playing = true, .fromTheStart = false});
+        ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }, 5));
+        Pointer::settle();
+        if (c.byMenu) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+            ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == file->menu(); }, 5));
+            // As on the desktop, the menu takes no activation from the window: the offscreen
+            // platform gives it the activation, and the window stayed inactive once it closed.
+            window.windowHandle()->requestActivate();
+            Pointer::settle();
+            QTest::keyClick(file->menu(), Qt::Key_Escape);
+            Pointer::settle();
+        } else {
+            pressKey(&window, Qt::Key_Alt, Qt::AltModifier);
+            Pointer::settle();
+        }
+        ASSERT_EQ(bar->activeAction(), file);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+
+        QWidget* target = c.target();
+        std::optional<PressCounter> presses;
+        if (target)
+            presses.emplace(target);
+        c.act(target);
+        Pointer::settle();
+        if (target) {
+            EXPECT_EQ(presses->presses, 1);
+        }
+        EXPECT_TRUE(waitUntil(c.didItsWork, 5));
+        EXPECT_EQ(bar->activeAction(), nullptr);
+
+        const bool wasPlaying = player.isPlaying();
+        pressKey(&window, Qt::Key_Space);
+        EXPECT_TRUE(waitUntil([&] { return player.isPlaying() != wasPlaying; }, 5));
+        const double time = player.time();
+        pressKey(&window, Qt::Key_Right);
+        EXPECT_DOUBLE_EQ(player.time(), time + 15);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+        // Whatever went wrong, the next case starts with the bar at rest.
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (bar->hasFocus())
+            bar->clearFocus();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        Pointer::settle();
+    }
+}
+
 TEST(PageKeysTest, moveThePageByAViewLessALittleAndToItsEndsWhileSpaceStillPlaysAndPauses)
 {
-    Stage stage;
-    std::vector<std::string> files;
-    std::string yaml = "title: Keys\ntracks:\n";
-    for (int i = 0; i < 60; ++i) {
-        files.push_back("t" + std::to_string(i) + ".wav");
-        yaml += "  - " + files.back() + "\n";
-    }
-    stage.open(yaml, files);
-    PlayerWindow window;
-    auto* content = new PlayerScreen(*stage.session);
-    window.setContent(content);
-    new PlayerCommands(*stage.session, stage.player(), *window.menuBar());
-    window.resize(420, 700);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShownWindow shown(60);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    Stage& stage = shown.stage;
+    PlayerWindow& window = shown.window;
+    PlayerScreen* content = shown.content;
     QScrollArea* area = content->shownScroll();
     ASSERT_EQ(area, static_cast<PlaylistScreen*>(content->screen())->scrollArea());
     QScrollBar* bar = area->verticalScrollBar();
