@@ -124,6 +124,13 @@ void MprisService::setPosition(const QDBusObjectPath& track, qlonglong positionM
     // changed) is stale: it must not move the new track.
     if (!m_seekTo || !m_info || track.path() != trackId())
         return;
+    // A position outside the track shown does nothing, as MPRIS has it: through the player's own
+    // clamp, one past the end would end the track, mark it heard and start the next. Where the
+    // length is not known yet, that clamp is all there is.
+    if (positionMicroseconds < 0)
+        return;
+    if (const auto length = lengthShown(); length && positionMicroseconds > *length)
+        return;
     const double seconds = static_cast<double>(positionMicroseconds) / 1e6;
     later([seekTo = m_seekTo, seconds] { seekTo(seconds); });
 }
@@ -143,9 +150,9 @@ void MprisService::show(const Info& info, State state)
     publish(info, state, info.rate);
 }
 
-void MprisService::clear()
+void MprisService::clear(double rate)
 {
-    publish(std::nullopt, std::nullopt, m_rate);
+    publish(std::nullopt, std::nullopt, rate);
 }
 
 void MprisService::publish(const std::optional<Info>& info, std::optional<State> state, double rate)
@@ -203,9 +210,16 @@ QVariantMap MprisService::metadata() const
     map.insert(QStringLiteral("xesam:title"), QString::fromStdString(m_info->title));
     if (m_info->album)
         map.insert(QStringLiteral("xesam:album"), QString::fromStdString(*m_info->album));
-    if (m_info->lengthSeconds && std::isfinite(*m_info->lengthSeconds) && *m_info->lengthSeconds >= 0)
-        map.insert(QStringLiteral("mpris:length"), microseconds(*m_info->lengthSeconds));
+    if (const auto length = lengthShown())
+        map.insert(QStringLiteral("mpris:length"), *length);
     return map;
+}
+
+std::optional<qlonglong> MprisService::lengthShown() const
+{
+    if (!m_info || !m_info->lengthSeconds || !std::isfinite(*m_info->lengthSeconds) || *m_info->lengthSeconds < 0)
+        return std::nullopt;
+    return microseconds(*m_info->lengthSeconds);
 }
 
 QString MprisService::playbackStatus() const

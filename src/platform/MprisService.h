@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <map>
+#include <optional>
 
 class MprisPlayerAdaptor;
 class QDBusObjectPath;
@@ -38,7 +39,7 @@ public:
     void answerSkip(SeekAction skipBy) override;
     void answerPosition(SeekAction seekTo) override;
     void show(const Info& info, State state) override;
-    void clear() override;
+    void clear(double rate) override;
     void seeked(double seconds) override;
 
     // Read by the Player interface.
@@ -60,6 +61,8 @@ private:
     void later(Action action);
     void publish(const std::optional<Info>& info, std::optional<State> state, double rate);
     QString trackId() const;
+    // The current track's length in microseconds, when it is known.
+    std::optional<qlonglong> lengthShown() const;
 
     QDBusConnection m_bus;
     QString m_name;

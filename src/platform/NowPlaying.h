@@ -50,13 +50,14 @@ public:
     virtual void answer(Command command, Action action) = 0;
     // A move by a number of seconds (negative: back), relative to where the player stands.
     virtual void answerSkip(SeekAction skipBy) = 0;
-    // A move to a position in seconds in the track now shown.
+    // A move to a position in seconds in the track now shown, within its length.
     virtual void answerPosition(SeekAction seekTo) = 0;
 
     // A track is current, playing or paused.
     virtual void show(const Info& info, State state) = 0;
-    // Nothing is current: the controls show nothing, stopped.
-    virtual void clear() = 0;
-    // The position jumped (a seek completed); it is now `seconds`.
+    // Nothing is current: the controls show nothing, stopped, at the player's speed `rate`.
+    virtual void clear(double rate) = 0;
+    // The position jumped (a seek completed, or the track shown started past its beginning); it
+    // is now `seconds`.
     virtual void seeked(double seconds) = 0;
 };

@@ -112,14 +112,15 @@ void Player::savePlaces()
 }
 
 // The desktop's media controls (its "Now Playing" display, media keys, headset buttons); a
-// player that keeps nothing never touches them. They are told only at the points where the
-// player calls this, never from the periodic time reports: they read the position live.
+// player that keeps nothing never touches them. They are told at the end of the operations
+// that change what they show, and of any other such change soon after (see answerTheSystem),
+// never from the periodic time reports: they read the position live.
 void Player::tellTheSystem(Moment moment)
 {
     if (!m_keeps || !m_nowPlaying)
         return;
     if (!m_current) {
-        m_nowPlaying->clear();
+        m_nowPlaying->clear(m_speed);
         return;
     }
     NowPlaying::Info info;
@@ -129,7 +130,7 @@ void Player::tellTheSystem(Moment moment)
     info.lengthSeconds = length(*m_current);
     info.rate = m_speed;
     m_nowPlaying->show(info, m_isPlaying ? NowPlaying::State::playing : NowPlaying::State::paused);
-    if (moment == Moment::afterSeek)
+    if (moment == Moment::jumped)
         m_nowPlaying->seeked(m_time);
 }
 
@@ -163,6 +164,20 @@ void Player::answerTheSystem()
         if (player)
             player->seek(seconds);
     });
+
+    // The operations tell the controls as they end; what they show also changes outside them:
+    // a recording that fails stops the playing, a reload gives the current track another title
+    // or album, a length is measured anew. Any such change is told once the work at hand is
+    // done, so that an operation which changes several in turn shows no half-made state, and a
+    // change already told sends nothing (the controls send only what differs). None of these
+    // changes with the clock: the bus stays quiet while a track plays.
+    m_systemNotice.setSingleShot(true);
+    m_systemNotice.setInterval(0);
+    connect(&m_systemNotice, &QTimer::timeout, this, [this] { tellTheSystem(); });
+    for (const auto change : {&Player::currentChanged, &Player::isPlayingChanged, &Player::speedChanged, &Player::lengthsChanged})
+        connect(this, change, &m_systemNotice, qOverload<>(&QTimer::start));
+    // The speed kept from the last run is the controls' rate from the start.
+    tellTheSystem();
 }
 
 void Player::answer(NowPlaying::Command command, std::function<void(Player&)> action)
@@ -258,7 +273,9 @@ void Player::start(const Track& track, std::optional<double> from)
     m_engine->load(location, position);
     m_engine->play(m_speed);
     setPlaying(true);
-    tellTheSystem();
+    // A track that starts at its place jumps there, as after a seek: a widget that reads the
+    // position only when told would show it at its beginning.
+    tellTheSystem(position > 0 ? Moment::jumped : Moment::any);
 }
 
 std::optional<Track> Player::firstToPlay() const
@@ -383,7 +400,7 @@ void Player::seek(double seconds)
             return;
         player->m_seeksInFlight = std::max(0, player->m_seeksInFlight - 1);
         player->keepPlace();
-        player->tellTheSystem(Moment::afterSeek);
+        player->tellTheSystem(Moment::jumped);
     });
 }
 

@@ -148,8 +148,9 @@ private:
     void itemChanged();
     void storePlace(const std::string& key, Place place);
     void savePlaces();
-    enum class Moment { any, afterSeek };
-    // Tells the desktop's media controls what plays, and that a seek has just completed.
+    enum class Moment { any, jumped };
+    // Tells the desktop's media controls what plays, and when the position has just jumped (a
+    // seek completed, a track started past its beginning).
     void tellTheSystem(Moment moment = Moment::any);
     void answerTheSystem();
     void answer(NowPlaying::Command command, std::function<void(Player&)> action);
@@ -194,4 +195,7 @@ private:
     bool m_saidSpeedNotKept = false;
     // The desktop's media controls: only for a player that keeps, and only when a session bus answers.
     std::unique_ptr<NowPlaying> m_nowPlaying;
+    // Tells the controls, once the work at hand is done, of a change they show that came about
+    // outside the operations that tell them.
+    QTimer m_systemNotice;
 };

@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,24 @@ QString property(const QString& interface, const QString& name, const QString& s
 QString playerProperty(const QString& name)
 {
     return property(QStringLiteral("org.mpris.MediaPlayer2.Player"), name);
+}
+
+// The id of the track the player shows, as a widget reads it from the metadata.
+QString shownTrackId()
+{
+    const QString metadata = playerProperty(QStringLiteral("Metadata"));
+    const qsizetype at = metadata.indexOf(QStringLiteral("object path \"")) + 13;
+    return metadata.mid(at, metadata.indexOf('"', at) - at);
+}
+
+// Asks for a position in a track, as a widget's slider does; the exit status of dbus-send.
+int setPosition(const QString& trackId, qlonglong microseconds)
+{
+    return run(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + MprisService::busName,
+                MprisService::objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player.SetPosition"),
+                QStringLiteral("objpath:") + trackId, QStringLiteral("int64:") + QString::number(microseconds)})
+        .status;
 }
 
 QStringList mprisNames()
@@ -138,7 +160,10 @@ QVariantMap demarshalled(const QVariant& value)
 
 class PlayerNowPlaying : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { freshHome(); }
+
+    // An empty home: no places, no speed kept, no recordings.
+    void freshHome()
     {
         home = TestHome::fresh();
         folder = home + "/audio";
@@ -161,6 +186,21 @@ protected:
         made.title = name.substr(0, name.find('.'));
         made.album = album;
         made.section = section;
+        return made;
+    }
+
+    // A file of random bytes with a recording's name: the engine cannot play it.
+    Track noise(const std::string& name)
+    {
+        const std::string path = folder + "/" + name;
+        std::mt19937 bytes(35);
+        std::ofstream file(path, std::ios::binary);
+        for (int each = 0; each < 64 * 1024; ++each)
+            file.put(static_cast<char>(bytes()));
+        file.close();
+        age(path);
+        Track made = track(path);
+        made.title = name.substr(0, name.find('.'));
         return made;
     }
 
@@ -413,23 +453,178 @@ TEST_F(PlayerNowPlaying, aPositionMeantForAnotherTrackIsIgnored)
     const Track one = track(folder + "/one.wav", 60);
     player.use(playlist({one}), Reading::another);
     player.choose(one);
-    const auto setPosition = [&](const QString& trackId) {
-        return run(QStringLiteral("dbus-send"),
-                   {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + MprisService::busName,
-                    MprisService::objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player.SetPosition"),
-                    QStringLiteral("objpath:") + trackId, QStringLiteral("int64:20000000")})
-            .status;
-    };
-    EXPECT_EQ(setPosition(QStringLiteral("/org/dorvale_player/track/t0000000000000000")), 0);
+    EXPECT_EQ(setPosition(QStringLiteral("/org/dorvale_player/track/t0000000000000000"), 20'000'000), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(engine->seeks.empty());
 
-    const QString metadata = playerProperty(QStringLiteral("Metadata"));
-    const qsizetype at = metadata.indexOf(QStringLiteral("object path \"")) + 13;
-    const QString trackId = metadata.mid(at, metadata.indexOf('"', at) - at);
-    EXPECT_EQ(setPosition(trackId), 0);
+    EXPECT_EQ(setPosition(shownTrackId(), 20'000'000), 0);
     ASSERT_TRUE(waitUntil([&] { return !engine->seeks.empty(); }));
     EXPECT_EQ(engine->seeks.back(), 20);
+}
+
+// The moments a desktop's widget must not miss. Each row brings one about with the app's player
+// (on the real engine), then reads the player as a widget does: with playerctl and dbus-send, and
+// from the signals on the bus.
+TEST_F(PlayerNowPlaying, theWidgetsFollowThePlayerAtEveryMoment)
+{
+    struct Scene {
+        Scene(Track one, Track two, Track bad) : one(std::move(one)), two(std::move(two)), bad(std::move(bad)) { }
+
+        Track one, two, bad;
+        Listener listener;
+        std::unique_ptr<Player> player = std::make_unique<Player>(Keeping::places, Sound::muted);
+
+        void use() { player->use(playlist({one, two, bad}), Reading::another); }
+        // The app quits and starts again: what the player kept is read by the next one.
+        void restart()
+        {
+            player.reset();
+            player = std::make_unique<Player>(Keeping::places, Sound::muted);
+        }
+        void waitForLength(const Track& track)
+        {
+            ASSERT_TRUE(waitUntil([&] { return player->lengths().count(track.sourceKey()) == 1; }));
+        }
+        // Paused in the first track at `seconds`, its place kept there.
+        void leaveOneAt(double seconds)
+        {
+            use();
+            player->choose(one);
+            waitForLength(one);
+            player->pause();
+            player->seek(seconds);
+            ASSERT_TRUE(waitUntil([&] { return !listener.seeks.empty() && listener.seeks.back() == std::llround(seconds * 1e6); }));
+            ASSERT_EQ(player->places().at(one.sourceKey()).at, seconds);
+        }
+        // What the player announces while it plays on: nothing, a tick of the clock is no change.
+        void staysQuietWhilePlaying()
+        {
+            const std::size_t before = listener.changes.size();
+            letPass(1.5);
+            EXPECT_TRUE(player->isPlaying());
+            EXPECT_EQ(listener.changes.size(), before);
+        }
+    };
+
+    // A position outside the track does nothing; the in-range one asked after it shows that
+    // the player has had both by then.
+    const auto askPosition = [](qlonglong microseconds) {
+        return [microseconds](Scene& scene) {
+            scene.leaveOneAt(5);
+            EXPECT_EQ(setPosition(shownTrackId(), microseconds), 0);
+            EXPECT_EQ(setPosition(shownTrackId(), 7'000'000), 0);
+            ASSERT_TRUE(waitUntil([&] { return !scene.listener.seeks.empty() && scene.listener.seeks.back() == 7'000'000; }));
+        };
+    };
+    const auto positionNotTaken = [](Scene& scene) {
+        EXPECT_EQ(scene.listener.seeks, (std::vector<qlonglong>{5'000'000, 7'000'000}));
+        EXPECT_TRUE(scene.player->isCurrent(scene.one));
+        EXPECT_FALSE(scene.player->isHeard(scene.one));
+        EXPECT_EQ(scene.player->time(), 7);
+    };
+    const auto rateReads = [] { EXPECT_TRUE(playerProperty(QStringLiteral("Rate")).endsWith(QStringLiteral("double 1.5"))); };
+
+    const struct {
+        const char* moment;
+        std::function<void(Scene&)> bring;
+        std::function<void(Scene&)> read;
+    } moments[] = {
+        {"a recording that cannot be played",
+         [](Scene& scene) {
+             scene.use();
+             scene.player->choose(scene.bad);
+             ASSERT_TRUE(waitUntil([&] { return scene.player->broken().count(scene.bad.sourceKey()) == 1; }));
+         },
+         [](Scene& scene) {
+             EXPECT_FALSE(scene.player->isPlaying());
+             EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+             EXPECT_TRUE(waitUntil([&] { return scene.listener.last(QStringLiteral("PlaybackStatus")) == QStringLiteral("Paused"); }));
+             EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("bad"));
+         }},
+        {"a position past the track's end", askPosition(100'000'000), positionNotTaken},
+        {"a position before the track's start", askPosition(-5'000'000), positionNotTaken},
+        {"a change back to a track left at 12 s",
+         [](Scene& scene) {
+             scene.leaveOneAt(12);
+             scene.player->choose(scene.two);
+             scene.listener.seeks.clear();
+             scene.player->change(scene.one, Player::Change{.playing = false});
+         },
+         [](Scene& scene) {
+             EXPECT_TRUE(waitUntil([&] { return !scene.listener.seeks.empty(); }));
+             EXPECT_EQ(scene.listener.seeks, std::vector<qlonglong>{12'000'000});
+             EXPECT_TRUE(playerProperty(QStringLiteral("Position")).endsWith(QStringLiteral("int64 12000000")));
+         }},
+        {"play after a restart, at the place kept",
+         [](Scene& scene) {
+             scene.leaveOneAt(12);
+             scene.restart();
+             scene.listener.seeks.clear();
+             scene.use();
+             ASSERT_TRUE(scene.player->play());
+         },
+         [](Scene& scene) {
+             EXPECT_TRUE(scene.player->isCurrent(scene.one));
+             EXPECT_TRUE(waitUntil([&] { return !scene.listener.seeks.empty(); }));
+             EXPECT_EQ(scene.listener.seeks, std::vector<qlonglong>{12'000'000});
+             EXPECT_GE(playerctl({QStringLiteral("position")}).toDouble(), 12);
+         }},
+        {"a reload that gives the playing track another title and an album",
+         [](Scene& scene) {
+             scene.use();
+             scene.player->choose(scene.one);
+             scene.waitForLength(scene.one);
+             Track renamed = scene.one;
+             renamed.title = "One, read again";
+             renamed.album = "An Album";
+             scene.player->use(playlist({renamed, scene.two, scene.bad}), Reading::again);
+         },
+         [](Scene& scene) {
+             EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("One, read again"));
+             EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("album")}), QStringLiteral("An Album"));
+             EXPECT_TRUE(waitUntil([&] {
+                 return demarshalled(scene.listener.last(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")) ==
+                        QStringLiteral("One, read again");
+             }));
+             scene.staysQuietWhilePlaying();
+         }},
+        {"a new recording of the track paused, of another length",
+         [](Scene& scene) {
+             scene.leaveOneAt(5);
+             ASSERT_TRUE(SilentRecording::write(scene.one.source.path(), 20));
+             age(scene.one.source.path());
+             scene.player->measure({scene.one});
+             ASSERT_TRUE(waitUntil([&] { return scene.player->length(scene.one) == 20; }));
+         },
+         [](Scene& scene) {
+             // Measured lengths are told together, a moment after they come.
+             EXPECT_TRUE(waitUntil([&] {
+                 return demarshalled(scene.listener.last(QStringLiteral("Metadata"))).value(QStringLiteral("mpris:length")) ==
+                        20'000'000LL;
+             }));
+             EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("20000000"));
+         }},
+        {"a speed chosen while stopped", [](Scene& scene) { scene.player->setSpeed(1.5f); },
+         [&](Scene& scene) {
+             rateReads();
+             EXPECT_TRUE(waitUntil([&] { return scene.listener.last(QStringLiteral("Rate")) == 1.5; }));
+         }},
+        {"a speed kept from the last run",
+         [](Scene& scene) {
+             scene.player->setSpeed(1.5f);
+             scene.restart();
+         },
+         [&](Scene&) { rateReads(); }},
+    };
+    for (const auto& each : moments) {
+        SCOPED_TRACE(each.moment);
+        freshHome();
+        Scene scene(recording("one.wav", 30), recording("two.wav", 30), noise("bad.wav"));
+        each.bring(scene);
+        if (HasFatalFailure())
+            return;
+        each.read(scene);
+    }
 }
 
 TEST_F(PlayerNowPlaying, raiseAndQuitRunTheAppsHooks)
