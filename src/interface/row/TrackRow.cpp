@@ -147,7 +147,11 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
             refresh();
     });
     connect(&m_session, &Session::missingChanged, this, &TrackRow::refresh);
+    // The state settles within a turn of the event loop (a track that starts is current a moment
+    // before it plays): assistive technology hears of it once it has, not of each step.
     m_spoken = spokenValue();
+    m_telling.setSingleShot(true);
+    connect(&m_telling, &QTimer::timeout, this, &TrackRow::tellSpoken);
     refresh();
 }
 
@@ -418,11 +422,8 @@ void TrackRow::refresh()
     if (now.ready)
         m_dots.stop();
 
-    if (const QString spoken = spokenValue(); spoken != m_spoken) {
-        m_spoken = spoken;
-        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (spokenValue() != m_spoken)
+        m_telling.start(0);
 
     const int height = heightForWidth(width());
     if (height != m_lastHeight) {
@@ -448,6 +449,16 @@ void TrackRow::timeChanged()
     m_shown = shown;
     if (!region.isEmpty())
         update(region);
+}
+
+void TrackRow::tellSpoken()
+{
+    const QString spoken = spokenValue();
+    if (spoken == m_spoken)
+        return;
+    m_spoken = spoken;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TrackRow::scheduleDots()

@@ -117,6 +117,8 @@ private:
     Shown shownNow(const RowFacts& facts, const Shown& before) const;
     // What differs on screen between the two.
     QRegion changed(const Shown& from, const Shown& to) const;
+    // Tells assistive technology of a new spoken value.
+    void tellSpoken();
     void hoverChanged(bool hovered);
     void animateUnderline(double target);
     void scheduleDots();
@@ -131,6 +133,7 @@ private:
     int m_lastHeight = -1;
     Shown m_shown; // as last painted or asked to be
     QString m_spoken; // the spoken value assistive technology was last told of
+    QTimer m_telling;
     QMetaObject::Connection m_ticking; // to the player's time, while current
     mutable std::optional<LaidText> m_titleText;
     mutable std::optional<LaidText> m_aboutText;
