@@ -150,8 +150,6 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
     // The state settles within a turn of the event loop (a track that starts is current a moment
     // before it plays): assistive technology hears of it once it has, not of each step.
     m_spoken = spokenValue();
-    m_telling.setSingleShot(true);
-    connect(&m_telling, &QTimer::timeout, this, &TrackRow::tellSpoken);
     refresh();
 }
 
@@ -422,8 +420,8 @@ void TrackRow::refresh()
     if (now.ready)
         m_dots.stop();
 
-    if (spokenValue() != m_spoken)
-        m_telling.start(0);
+    if (spokenValue() != m_spoken && !std::exchange(m_tellingSoon, true))
+        QMetaObject::invokeMethod(this, &TrackRow::tellSpoken, Qt::QueuedConnection);
 
     const int height = heightForWidth(width());
     if (height != m_lastHeight) {
@@ -453,6 +451,7 @@ void TrackRow::timeChanged()
 
 void TrackRow::tellSpoken()
 {
+    m_tellingSoon = false;
     const QString spoken = spokenValue();
     if (spoken == m_spoken)
         return;

@@ -133,7 +133,7 @@ private:
     int m_lastHeight = -1;
     Shown m_shown; // as last painted or asked to be
     QString m_spoken; // the spoken value assistive technology was last told of
-    QTimer m_telling;
+    bool m_tellingSoon = false;
     QMetaObject::Connection m_ticking; // to the player's time, while current
     mutable std::optional<LaidText> m_titleText;
     mutable std::optional<LaidText> m_aboutText;
