@@ -1,8 +1,8 @@
 // The real app read by a real AT-SPI client, libatspi (what Orca reads through), as a screen
 // reader on a Linux desktop reads it: under a private X server, on a private session bus that
-// starts the accessibility bus as a desktop's does, with a playlist open and then playing. One table of the
-// elements and what the client reads of each, then what it hears as they change and what their
-// actions do.
+// starts the accessibility bus as a desktop's does, with a playlist open and then playing. One
+// table of the elements and what the client reads of each, then what it hears as they change and
+// what their actions do.
 #include "platform/SilentRecording.h"
 #include "support/PrivateBus.h"
 #include "support/RunningApp.h"
@@ -86,7 +86,8 @@ std::optional<std::chrono::milliseconds> act(AtspiAccessible* element, const std
         GError* error = nullptr;
         const auto start = std::chrono::steady_clock::now();
         const bool done = atspi_action_do_action(action.get(), i, &error);
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (error) {
             ADD_FAILURE() << name << " on " << nameOf(element) << ": " << error->message;
             g_error_free(error);
@@ -106,7 +107,8 @@ std::optional<Value> valueOf(AtspiAccessible* element)
     std::unique_ptr<AtspiValue, Unref> value(atspi_accessible_get_value_iface(element));
     if (!value)
         return std::nullopt;
-    return Value{atspi_value_get_current_value(value.get(), nullptr), atspi_value_get_minimum_value(value.get(), nullptr),
+    return Value{atspi_value_get_current_value(value.get(), nullptr),
+                 atspi_value_get_minimum_value(value.get(), nullptr),
                  atspi_value_get_maximum_value(value.get(), nullptr)};
 }
 
@@ -301,14 +303,14 @@ TEST_F(AtSpiClient, readsTheAppAsAScreenReaderNeedsItAndActsThroughIt)
         std::vector<std::string> actions;
     };
     const auto is = [](const char* text) { return [text](const std::string& name) { return name == text; }; };
+    const char* const times = R"(\d:\d\d, \d:\d\d left)"; // played, and left
     const Row table[] = {
         {"push button", is("One"), "playing", {"Press"}},
         {"push button", is("Two"), "heard", {"Press"}},
         {"push button", is("Three"), "", {"Press"}},
         {"heading", is("Part one"), "", {}},
         {"heading", is("Part two"), "", {}},
-        {"label",
-         [](const std::string& name) { return std::regex_match(name, std::regex(R"(\d:\d\d, \d:\d\d left)")); }, "", {}},
+        {"label", [times](const std::string& name) { return std::regex_match(name, std::regex(times)); }, "", {}},
         {"slider", is("Where the track is"), "", {"Increase", "Decrease"}},
         {"push button", is("Pause"), "", {"Press"}},
         {"push button", is("Back 15 seconds"), "", {"Press"}},

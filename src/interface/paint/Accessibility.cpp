@@ -1,6 +1,7 @@
 #include "interface/paint/Accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QFocusFrame>
 #include <QMenu>
 #include <QWidget>
 
@@ -14,14 +15,19 @@ bool isHidden(const QWidget* widget)
     return widget->property(hiddenProperty).toBool();
 }
 
-// The children a screen reader is given: the child widgets Qt would count (windows and menus
-// are not children), the hidden ones left out.
+// The children a screen reader is given: the child widgets Qt itself would count (not windows,
+// menus, focus frames, the rubber band of a selection or the line edit inside a spin box), the
+// hidden ones left out.
 QList<QWidget*> shownChildren(const QWidget* widget)
 {
     QList<QWidget*> made;
     for (QObject* child : widget->children()) {
         auto* each = qobject_cast<QWidget*>(child);
-        if (each && !each->isWindow() && !qobject_cast<QMenu*>(each) && !isHidden(each))
+        if (!each || each->isWindow() || isHidden(each) || qobject_cast<QMenu*>(each)
+            || qobject_cast<QFocusFrame*>(each))
+            continue;
+        const QString name = each->objectName();
+        if (name != QLatin1String("qt_rubberband") && name != QLatin1String("qt_spinbox_lineedit"))
             made.append(each);
     }
     return made;
