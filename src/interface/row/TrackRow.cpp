@@ -223,10 +223,14 @@ std::optional<double> TrackRow::lead() const
 
 QString TrackRow::spokenValue() const
 {
-    const RowFacts now = facts();
-    if (now.current)
-        return now.playing ? tr("playing") : tr("paused");
-    if (now.heard)
+    return spokenValue(facts());
+}
+
+QString TrackRow::spokenValue(const RowFacts& facts)
+{
+    if (facts.current)
+        return facts.playing ? tr("playing") : tr("paused");
+    if (facts.heard)
         return tr("heard");
     return QString();
 }
@@ -420,7 +424,7 @@ void TrackRow::refresh()
     if (now.ready)
         m_dots.stop();
 
-    if (spokenValue() != m_spoken && !std::exchange(m_tellingSoon, true))
+    if (spokenValue(now) != m_spoken && !std::exchange(m_tellingSoon, true))
         QMetaObject::invokeMethod(this, &TrackRow::tellSpoken, Qt::QueuedConnection);
 
     const int height = heightForWidth(width());

@@ -67,6 +67,7 @@ public:
     // What assistive technology is told of the row's state: "playing", "paused", "heard" or
     // nothing.
     QString spokenValue() const;
+    static QString spokenValue(const RowFacts& facts);
     double sweepProgress() const;
     // What a click does: starts the track, or plays or pauses the current one; nothing while
     // its recording is not finished.
