@@ -53,8 +53,11 @@ QString PlayerCommands::speedTitle(float speed)
 
 void PlayerCommands::fillFile()
 {
+    // The file dialog runs its own event loop until it is closed: it opens once the item's
+    // trigger has returned, so that a screen reader that chose the item gets its answer at once
+    // rather than when the dialog goes.
     connect(addItem(*m_file, tr("Open Playlist…"), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered,
-            this, [this] { m_session.choosePlaylist(); });
+            this, [this] { m_session.choosePlaylist(); }, Qt::QueuedConnection);
 
     m_recent = m_file->addMenu(tr("Open Recent"));
     rebuildRecent();

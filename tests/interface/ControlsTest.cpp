@@ -4,6 +4,7 @@
 #include "interface/controls/InkText.h"
 #include "interface/marks/AppMark.h"
 #include "interface/marks/Glyph.h"
+#include "interface/paint/Accessibility.h"
 #include "interface/theme/Lamp.h"
 
 #include <QAccessible>
@@ -74,6 +75,35 @@ TEST(ControlsTest, GlyphOnlyWidgetsCarryANameAndTheAppMarkIsHidden)
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->role(), QAccessible::StaticText);
     EXPECT_EQ(words->text(QAccessible::Name), QStringLiteral("Dorvale Player"));
+}
+
+// Qt makes a widget's accessible object the first time anything asks for it (a listening screen
+// reader asks while the widget is still being built, as its name is set) and keeps it for the
+// widget's life: a role or a hiding given after that must still be what a screen reader reads.
+TEST(ControlsTest, ARoleOrHidingGivenAfterTheAccessibleObjectWasMadeIsRead)
+{
+    TextStyle style;
+    InkText title(QStringLiteral("Part one"), style, Lamp::ink());
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(&title)->role(), QAccessible::StaticText);
+    Accessibility::describe(&title, QAccessible::Heading, QStringLiteral("Part one"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&title)->role(), QAccessible::Heading);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&title)->text(QAccessible::Name), QStringLiteral("Part one"));
+
+    QWidget note;
+    auto* tick = new GlyphView({GlyphLayer{.drawn = Glyph::tick(), .stroke = Stroke{2.2, Qt::RoundCap, Qt::RoundJoin}}},
+                               QSizeF(14, 16), Lamp::pencil(), QString(), &note);
+    auto* words = new InkText(QStringLiteral("Slow ones first."), style, Lamp::pencil(), &note);
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(tick)->role(), QAccessible::Graphic);
+    Accessibility::hide(tick);
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(tick);
+    EXPECT_EQ(hidden->role(), QAccessible::NoRole);
+    EXPECT_TRUE(hidden->state().invisible);
+    // Its parent no longer counts it among its children.
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(&note);
+    ASSERT_EQ(parent->childCount(), 1);
+    EXPECT_EQ(parent->child(0)->object(), words);
+    EXPECT_EQ(parent->indexOfChild(hidden), -1);
+    EXPECT_EQ(parent->indexOfChild(QAccessible::queryAccessibleInterface(words)), 0);
 }
 
 TEST(ControlsTest, FlowingTextGrowsDownwardsAsItNarrows)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -167,7 +168,7 @@ TEST_F(Commands, theFileItemsCallTheSession)
     int asked = 0;
     session->setPlaylistChooser([&]() -> std::optional<std::string> { ++asked; return chosen; });
     item(commands->fileMenu(), "Open Playlist…")->trigger();
-    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(waitUntil([&] { return asked == 1; }, patience));
     EXPECT_EQ(session->url(), chosen);
     ASSERT_TRUE(session->playlist());
     EXPECT_EQ(session->playlist()->tracks().size(), 1u);
@@ -180,6 +181,29 @@ TEST_F(Commands, theFileItemsCallTheSession)
     item(commands->fileMenu(), "Show Playlist in File Manager")->trigger();
     EXPECT_EQ(reveals, 1);
     EXPECT_EQ(revealed, chosen);
+}
+
+// A screen reader chooses "Open Playlist…" through the item's press action: its call is answered
+// before the file dialog opens (the dialog runs until it is closed), and the dialog opens then.
+TEST_F(Commands, aScreenReaderChoosingOpenPlaylistIsAnsweredBeforeTheDialogOpens)
+{
+    int asked = 0;
+    session->setPlaylistChooser([&]() -> std::optional<std::string> {
+        ++asked;
+        return std::nullopt;
+    });
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&commands->fileMenu());
+    ASSERT_TRUE(menu);
+    QAccessibleInterface* open = nullptr;
+    for (int i = 0; i < menu->childCount() && !open; ++i) {
+        if (menu->child(i)->text(QAccessible::Name) == "Open Playlist…")
+            open = menu->child(i);
+    }
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(open->actionInterface());
+    open->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(waitUntil([&] { return asked == 1; }, patience));
 }
 
 TEST_F(Commands, thePlaybackItemsDriveThePlayer)

@@ -6,6 +6,7 @@
 #include "platform/SilentRecording.h"
 #include "support/FakeAudioEngine.h"
 #include "support/PlayerTestSupport.h"
+#include "support/PrivateBus.h"
 #include "support/TestHome.h"
 #include "support/Waiting.h"
 
@@ -649,30 +650,9 @@ TEST_F(PlayerNowPlaying, raiseAndQuitRunTheAppsHooks)
 
 }
 
-// Runs the tests inside a private session bus of their own, never on the desktop's.
 int main(int argc, char** argv)
 {
-    std::vector<std::string> original(argv, argv + argc);
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    if (!std::getenv("DORVALE_TEST_PRIVATE_BUS")) {
-        ::setenv("DORVALE_TEST_PRIVATE_BUS", "1", 1);
-        char self[4096];
-        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length <= 0)
-            return 1;
-        std::vector<std::string> command{"dbus-run-session", "--", std::string(self, static_cast<std::size_t>(length))};
-        command.insert(command.end(), original.begin() + 1, original.end());
-        std::vector<char*> arguments;
-        for (std::string& each : command)
-            arguments.push_back(each.data());
-        arguments.push_back(nullptr);
-        ::execvp(arguments[0], arguments.data());
-        std::perror("dbus-run-session");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return PrivateBus::runTests(argc, argv);
 }
 
 #include "PlayerNowPlayingTest.moc"

@@ -1,6 +1,7 @@
 #include "interface/app/PlayerWindow.h"
 
 #include "interface/marks/AppIcon.h"
+#include "interface/paint/Accessibility.h"
 #include "interface/theme/Lamp.h"
 
 #include <QMenuBar>
@@ -26,6 +27,9 @@ void paintPage(QWidget* widget)
 PlayerWindow::PlayerWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    // Before any of the window's widgets is made, so that assistive technology reads them all
+    // the page's way.
+    Accessibility::install();
     setObjectName(QStringLiteral("player"));
     setWindowTitle(tr("Dorvale Player"));
     setWindowIcon(AppIcon::icon());

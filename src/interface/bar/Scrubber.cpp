@@ -24,21 +24,38 @@ double clamped(double fraction)
     return fraction >= 1 ? 1 : fraction;
 }
 
-// One element for assistive technology: "Where the track is", and how far in percent.
-class ScrubberAccessible : public QAccessibleWidget {
+// One element for assistive technology: "Where the track is", and how far in percent, both as
+// its value text and as a value from 0 to 100 (which is what screen readers on Linux read of a
+// slider). Setting the value seeks there, as a drag released there would.
+class ScrubberAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ScrubberAccessible(Scrubber* scrubber) : QAccessibleWidget(scrubber, QAccessible::Slider) { }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return QCoreApplication::translate("Scrubber", "Where the track is");
         if (t == QAccessible::Value)
-            return QCoreApplication::translate("Scrubber", "%1 percent")
-                .arg(static_cast<const Scrubber*>(widget())->percent());
+            return QCoreApplication::translate("Scrubber", "%1 percent").arg(scrubber()->percent());
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return 0; }
+
+    QVariant currentValue() const override { return scrubber()->percent(); }
+    void setCurrentValue(const QVariant& value) override { scrubber()->seekTo(value.toDouble() / 100); }
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    Scrubber* scrubber() const { return static_cast<Scrubber*>(widget()); }
 };
 
 QAccessibleInterface* accessibleScrubber(const QString& className, QObject* object)
@@ -69,14 +86,35 @@ Scrubber::Scrubber(const Track& track, Player& player, QWidget* parent)
     connect(&m_player, &Player::timeChanged, this, [this] {
         if (!m_held)
             follow();
+        tellPercent();
     });
-    connect(&m_player, &Player::lengthsChanged, this, &Scrubber::follow);
+    connect(&m_player, &Player::lengthsChanged, this, [this] {
+        follow();
+        tellPercent();
+    });
+    m_toldPercent = percent();
 }
 
 void Scrubber::setTrack(const Track& track)
 {
     m_track = track;
     update();
+    tellPercent();
+}
+
+void Scrubber::tellPercent()
+{
+    const long long now = percent();
+    if (now == m_toldPercent)
+        return;
+    m_toldPercent = now;
+    QAccessibleValueChangeEvent event(this, now);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Scrubber::seekTo(double fraction)
+{
+    m_player.seek(clamped(fraction) * m_player.length(m_track).value_or(0));
 }
 
 double Scrubber::shownFraction(std::optional<double> held, double time, std::optional<double> length)
@@ -202,6 +240,6 @@ void Scrubber::mouseReleaseEvent(QMouseEvent* event)
         return;
     const double f = fractionAt(event->position().x(), width());
     m_held.reset();
-    m_player.seek(f * m_player.length(m_track).value_or(0));
+    seekTo(f);
     update();
 }

@@ -12,7 +12,8 @@ class Player;
 // The pencil scrubber along the top edge of the player bar: a faint hairline, the played part
 // drawn as a pencil line in the track's colour, and the pencil itself at the tip. Pressing or
 // dragging anywhere on it holds the pencil under the pointer (clamped to either end); releasing
-// seeks to that fraction of the track's length.
+// seeks to that fraction of the track's length. Assistive technology reads it as a slider whose
+// value is the whole percent played, following the player's time, never the drag.
 //
 // The widget is `height` high: the scrubber's own 20-point strip starts `top` points down, the
 // room above it holds the pencil, which stands up out of the strip.
@@ -29,6 +30,8 @@ public:
     double fraction() const;
     // What assistive technology is told: the whole percent played, following the player's time.
     long long percent() const;
+    // Seeks to `fraction` (clamped to 0 to 1) of the track's length; to 0 without a length.
+    void seekTo(double fraction);
     // Where the strip lies within the widget.
     QRectF strip() const;
     // Where the played line ends now, in whole device pixels from the left: everything the
@@ -63,10 +66,13 @@ private:
     void follow();
     // The part of the widget that differs between lines ending at `a` and at `b`.
     QRect changedBetween(int a, int b) const;
+    // Tells assistive technology of a new whole percent.
+    void tellPercent();
 
     Track m_track;
     Player& m_player;
     std::optional<double> m_held;
     int m_shownEnd = -1; // the line's end as last painted or asked to be
+    long long m_toldPercent = 0; // as assistive technology was last told
     LaidText m_pencil;
 };

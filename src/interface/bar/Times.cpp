@@ -1,5 +1,6 @@
 #include "interface/bar/Times.h"
 
+#include "interface/paint/Accessibility.h"
 #include "interface/theme/Clock.h"
 #include "interface/theme/Lamp.h"
 #include "playback/Player.h"
@@ -27,6 +28,7 @@ Times::Times(const Track& track, Player& player, QWidget* parent)
     : QWidget(parent), m_track(track), m_player(player), m_word(leftWord(), TextStyle::of(Face::BaskervilleItalic, 11.5))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::describe(this, QAccessible::StaticText, QString());
     connect(&m_player, &Player::timeChanged, this, &Times::refresh);
     connect(&m_player, &Player::lengthsChanged, this, &Times::refresh);
     refresh();
@@ -54,6 +56,11 @@ QString Times::left() const
     return clock() + leftWord();
 }
 
+QString Times::spoken() const
+{
+    return QCoreApplication::translate("PlayerBar", "%1, %2").arg(played(), left());
+}
+
 void Times::refresh()
 {
     const QString played = this->played();
@@ -64,8 +71,10 @@ void Times::refresh()
         m_played.emplace(played, digits());
     if (clockChanged)
         m_clock.emplace(clock, digits());
-    if (playedChanged || clockChanged)
+    if (playedChanged || clockChanged) {
+        setAccessibleName(spoken());
         update();
+    }
 }
 
 QSize Times::sizeHint() const

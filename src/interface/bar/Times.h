@@ -10,7 +10,8 @@
 class Player;
 
 // The time played and the time left of the player bar, at either end of one line: "1:05" and
-// "3:12 left" (0:00 left without a known length).
+// "3:12 left" (0:00 left without a known length). Assistive technology reads both as one piece of
+// text, "1:05, 3:12 left", renamed as the texts change.
 class Times : public QWidget {
 public:
     Times(const Track& track, Player& player, QWidget* parent = nullptr);
@@ -18,6 +19,7 @@ public:
     void setTrack(const Track& track);
     QString played() const;
     QString left() const; // the time left and the word "left"
+    QString spoken() const; // both, as assistive technology reads them
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

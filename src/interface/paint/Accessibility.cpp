@@ -1,6 +1,8 @@
 #include "interface/paint/Accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -8,53 +10,98 @@ namespace {
 const char* const roleProperty = "dorvaleAccessibleRole";
 const char* const hiddenProperty = "dorvaleAccessibleHidden";
 
-class DescribedWidget : public QAccessibleWidget {
+bool isHidden(const QWidget* widget)
+{
+    return widget->property(hiddenProperty).toBool();
+}
+
+// The children a screen reader is given: the child widgets Qt itself would count (not windows,
+// menus, focus frames, the rubber band of a selection or the line edit inside a spin box), the
+// hidden ones left out.
+QList<QWidget*> shownChildren(const QWidget* widget)
+{
+    QList<QWidget*> made;
+    for (QObject* child : widget->children()) {
+        auto* each = qobject_cast<QWidget*>(child);
+        if (!each || each->isWindow() || isHidden(each) || qobject_cast<QMenu*>(each)
+            || qobject_cast<QFocusFrame*>(each))
+            continue;
+        const QString name = each->objectName();
+        if (name != QLatin1String("qt_rubberband") && name != QLatin1String("qt_spinbox_lineedit"))
+            made.append(each);
+    }
+    return made;
+}
+
+// A plain widget of the page as assistive technology reads it, its marks read anew each time.
+class PageWidget : public QAccessibleWidget {
 public:
-    DescribedWidget(QWidget* widget, QAccessible::Role role, bool hidden)
-        : QAccessibleWidget(widget, role)
-        , m_hidden(hidden)
+    explicit PageWidget(QWidget* widget) : QAccessibleWidget(widget) { }
+
+    QAccessible::Role role() const override
     {
+        const QVariant role = widget()->property(roleProperty);
+        return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessibleWidget::role();
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (m_hidden)
+        if (isHidden(widget()))
             state.invisible = true;
         return state;
     }
 
-private:
-    bool m_hidden;
+    int childCount() const override { return int(shownChildren(widget()).size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = shownChildren(widget());
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        return int(shownChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
+    }
 };
 
-QAccessibleInterface* describedWidgets(const QString&, QObject* object)
+// Qt offers each class name of a widget in turn, the widget's own first, and its own accessible
+// objects (buttons, scroll areas, menus) answer for their classes before "QWidget" comes up:
+// so this answers for widgets it marked, whatever their class, and otherwise only where Qt would
+// make its generic object.
+QAccessibleInterface* pageWidgets(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    const QVariant role = object->property(roleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new DescribedWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()),
-                               object->property(hiddenProperty).toBool());
-}
-
-void installOnce()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(describedWidgets);
-        return true;
-    }();
-    (void)installed;
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(roleProperty).isValid() || className == QLatin1String("QWidget"))
+        return new PageWidget(widget);
+    return nullptr;
 }
 
 }
 
 namespace Accessibility {
 
+void install()
+{
+    // Factories installed later are asked first: installed after the application object, this
+    // one comes before Qt's own.
+    static const bool installed = [] {
+        QAccessible::installFactory(pageWidgets);
+        return true;
+    }();
+    (void)installed;
+}
+
 void hide(QWidget* widget)
 {
-    installOnce();
+    install();
     widget->setProperty(roleProperty, int(QAccessible::NoRole));
     widget->setProperty(hiddenProperty, true);
     widget->setAccessibleName(QString());
@@ -62,7 +109,7 @@ void hide(QWidget* widget)
 
 void describe(QWidget* widget, QAccessible::Role role, const QString& name)
 {
-    installOnce();
+    install();
     widget->setProperty(roleProperty, int(role));
     widget->setProperty(hiddenProperty, false);
     widget->setAccessibleName(name);

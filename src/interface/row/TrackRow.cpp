@@ -39,27 +39,43 @@ TextStyle aboutStyle()
 constexpr qreal titleMinimumHeight = 26;
 constexpr qreal timeWordGap = 14;
 
-// The row as one accessible element: its title as the name, its state as the value.
+// The row as one accessible element: its title as the name, its state as the value, and the
+// click as its press action. Screen readers on Linux speak a button's description but not its
+// value, so the state is its description too.
 class TrackRowAccessible : public QAccessibleWidget {
 public:
     explicit TrackRowAccessible(TrackRow* row) : QAccessibleWidget(row, QAccessible::Button) { }
 
     QString text(QAccessible::Text t) const override
     {
-        const auto* row = static_cast<const TrackRow*>(widget());
         if (t == QAccessible::Name)
-            return QString::fromStdString(row->track().title);
-        if (t == QAccessible::Value)
-            return row->spokenValue();
+            return QString::fromStdString(row()->track().title);
+        if (t == QAccessible::Value || t == QAccessible::Description)
+            return row()->spokenValue();
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return 0; }
     QAccessible::State state() const override
     {
         QAccessible::State made = QAccessibleWidget::state();
-        made.disabled = !static_cast<const TrackRow*>(widget())->facts().ready;
+        made.disabled = !row()->facts().ready;
         return made;
     }
+
+    // A row that cannot be clicked has no action, as a disabled button has none.
+    QStringList actionNames() const override
+    {
+        return row()->facts().ready ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            row()->activate();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TrackRow* row() const { return static_cast<TrackRow*>(widget()); }
 };
 
 QAccessibleInterface* accessibleRow(const QString& className, QObject* object)
@@ -131,6 +147,9 @@ TrackRow::TrackRow(Track track, std::optional<long long> number, Tint highlighte
             refresh();
     });
     connect(&m_session, &Session::missingChanged, this, &TrackRow::refresh);
+    // The state settles within a turn of the event loop (a track that starts is current a moment
+    // before it plays): assistive technology hears of it once it has, not of each step.
+    m_spoken = spokenValue();
     refresh();
 }
 
@@ -204,10 +223,14 @@ std::optional<double> TrackRow::lead() const
 
 QString TrackRow::spokenValue() const
 {
-    const RowFacts now = facts();
-    if (now.current)
-        return now.playing ? tr("playing") : tr("paused");
-    if (now.heard)
+    return spokenValue(facts());
+}
+
+QString TrackRow::spokenValue(const RowFacts& facts)
+{
+    if (facts.current)
+        return facts.playing ? tr("playing") : tr("paused");
+    if (facts.heard)
         return tr("heard");
     return QString();
 }
@@ -401,6 +424,9 @@ void TrackRow::refresh()
     if (now.ready)
         m_dots.stop();
 
+    if (spokenValue(now) != m_spoken && !std::exchange(m_tellingSoon, true))
+        QMetaObject::invokeMethod(this, &TrackRow::tellSpoken, Qt::QueuedConnection);
+
     const int height = heightForWidth(width());
     if (height != m_lastHeight) {
         m_lastHeight = height;
@@ -425,6 +451,17 @@ void TrackRow::timeChanged()
     m_shown = shown;
     if (!region.isEmpty())
         update(region);
+}
+
+void TrackRow::tellSpoken()
+{
+    m_tellingSoon = false;
+    const QString spoken = spokenValue();
+    if (spoken == m_spoken)
+        return;
+    m_spoken = spoken;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TrackRow::scheduleDots()
@@ -467,7 +504,13 @@ void TrackRow::mouseReleaseEvent(QMouseEvent* event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
-    if (click && facts().ready)
+    if (click)
+        activate();
+}
+
+void TrackRow::activate()
+{
+    if (facts().ready)
         m_session.player().choose(m_track);
 }
 

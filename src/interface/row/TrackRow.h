@@ -23,8 +23,8 @@ class SweptTitle;
 // One line of the playlist page for one track: the margin mark, the title (swept with the
 // highlighter while the track is current) and its about line, the time word at the right, the
 // rule under the row and the pencil lead along it. One widget that paints itself, so the sweep
-// can spill into the margin; one accessible element (the title, and "playing", "paused" or
-// "heard").
+// can spill into the margin; one accessible element, a button (the title, and "playing",
+// "paused" or "heard"), whose press action is the click.
 //
 // A click starts the track or, on the current track, plays or pauses it; a row whose recording
 // is not finished ignores clicks. Under the pointer (as PointerHover decides, never the row
@@ -64,8 +64,14 @@ public:
     TimeWord::Word timeWord() const;
     QString timeWordText() const;
     std::optional<double> lead() const;
+    // What assistive technology is told of the row's state: "playing", "paused", "heard" or
+    // nothing.
     QString spokenValue() const;
+    static QString spokenValue(const RowFacts& facts);
     double sweepProgress() const;
+    // What a click does: starts the track, or plays or pauses the current one; nothing while
+    // its recording is not finished.
+    void activate();
 
     // The context menu as it would open now; the caller owns it.
     QMenu* buildContextMenu(QWidget* parent = nullptr);
@@ -112,6 +118,8 @@ private:
     Shown shownNow(const RowFacts& facts, const Shown& before) const;
     // What differs on screen between the two.
     QRegion changed(const Shown& from, const Shown& to) const;
+    // Tells assistive technology of a new spoken value.
+    void tellSpoken();
     void hoverChanged(bool hovered);
     void animateUnderline(double target);
     void scheduleDots();
@@ -125,6 +133,8 @@ private:
     bool m_wasCurrent = false;
     int m_lastHeight = -1;
     Shown m_shown; // as last painted or asked to be
+    QString m_spoken; // the spoken value assistive technology was last told of
+    bool m_tellingSoon = false;
     QMetaObject::Connection m_ticking; // to the player's time, while current
     mutable std::optional<LaidText> m_titleText;
     mutable std::optional<LaidText> m_aboutText;

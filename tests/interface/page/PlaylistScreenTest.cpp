@@ -1,6 +1,8 @@
 // The playlist page on a real session and player (fake engine): what the blocks show, how the
 // page follows the session and the player, where it scrolls, and a re-read in place.
+#include "interface/ScreenReader.h"
 #include "interface/bar/PlayerBar.h"
+#include "interface/controls/GlyphView.h"
 #include "interface/controls/InkText.h"
 #include "interface/controls/Label13.h"
 #include "interface/controls/SelectableText.h"
@@ -116,6 +118,23 @@ TEST(PlaylistScreenTest, SectionsAlbumsAndNumbers)
     EXPECT_EQ(second->singles()[0]->number(), std::nullopt);
     // Its first item sits at the top of the block: 28 points below the block before.
     EXPECT_EQ(gathered->mapTo(second, QPoint(0, 0)).y(), PartBlock::untitledTop);
+}
+
+// What a screen reader gets of the page: the section titles as headings, the notes' words without
+// their tick, and no decoration among the elements it reaches.
+TEST(PlaylistScreenTest, AssistiveTechnologyReadsHeadingsAndNoDecorations)
+{
+    Page page(sections, {"a1.wav", "a2.wav"});
+    EXPECT_EQ(ScreenReader::named(page.screen.get(), QAccessible::Heading), std::vector<QString>{"Side A"});
+    EXPECT_EQ(ScreenReader::unread(page.screen.get()), std::vector<std::string>{});
+
+    MarginNote* note = page.screen->parts().at(0)->note();
+    ASSERT_TRUE(note);
+    QAccessibleInterface* noteElement = QAccessible::queryAccessibleInterface(note);
+    ASSERT_EQ(noteElement->childCount(), 1);
+    EXPECT_EQ(noteElement->child(0)->text(QAccessible::Name), "Start here");
+    EXPECT_EQ(noteElement->indexOfChild(QAccessible::queryAccessibleInterface(note->glyph())), -1);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(note->glyph())->state().invisible);
 }
 
 TEST(PlaylistScreenTest, SectionTitlesItalicByDefault)

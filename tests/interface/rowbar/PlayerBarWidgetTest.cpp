@@ -188,6 +188,55 @@ TEST_F(PlayerBarWidgetTest, ScrubberSeeksWhereReleasedAndClampsDrags)
     EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("25 percent"));
 }
 
+// What a screen reader gets of the place in the track: the scrubber's value is the whole percent
+// played (0 to 100), following the player's time and never the drag; a value set from outside
+// seeks there. The times read as one text.
+TEST_F(PlayerBarWidgetTest, AssistiveTechnologyReadsWhereTheTrackIs)
+{
+    stage.player().choose(stage.track(0)); // 200 seconds
+    Scrubber* scrubber = bar->scrubber();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(scrubber);
+    ASSERT_TRUE(element);
+    QAccessibleValueInterface* value = element->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(element->role(), QAccessible::Slider);
+    EXPECT_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100);
+    QAccessibleInterface* times = QAccessible::queryAccessibleInterface(bar->times());
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->role(), QAccessible::StaticText);
+
+    struct Step {
+        double time;
+        int percent;
+        const char* times;
+    };
+    for (const Step step : {Step{0, 0, "0:00, 3:20 left"}, Step{1.9, 0, "0:02, 3:18 left"},
+                            Step{2, 1, "0:02, 3:18 left"}, Step{99.9, 49, "1:40, 1:40 left"},
+                            Step{150, 75, "2:30, 0:50 left"}, Step{250, 100, "4:10, 0:00 left"}}) {
+        SCOPED_TRACE(step.time);
+        stage.engine->report(step.time);
+        EXPECT_EQ(value->currentValue().toInt(), step.percent);
+        EXPECT_EQ(element->text(QAccessible::Value), QString::number(step.percent) + " percent");
+        EXPECT_EQ(times->text(QAccessible::Name), QString::fromUtf8(step.times));
+    }
+
+    // A drag moves the pencil, not the value; the seek at its end does.
+    const qreal y = scrubber->strip().center().y();
+    Pointer::press(scrubber, QPointF(300, y));
+    Pointer::move(scrubber, QPointF(100, y));
+    stage.engine->report(20);
+    EXPECT_EQ(value->currentValue().toInt(), 10);
+    Pointer::release(scrubber, QPointF(100, y));
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 50);
+    EXPECT_EQ(value->currentValue().toInt(), 25);
+    stage.engine->completeSeeks();
+
+    value->setCurrentValue(40);
+    EXPECT_DOUBLE_EQ(stage.engine->seeks.back(), 80);
+    EXPECT_EQ(value->currentValue().toInt(), 40);
+}
+
 TEST_F(PlayerBarWidgetTest, ScrubberWithoutALengthSeeksToTheStart)
 {
     stage.player().choose(stage.track(1));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 
 namespace {
@@ -126,6 +127,54 @@ TEST_F(TrackRowTest, CurrentRowPlayingPausedAndHovered)
     EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("One"));
     EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("playing"));
     EXPECT_EQ(element->childCount(), 0);
+}
+
+// What a screen reader gets of a row: its state as its description (which Linux screen readers
+// speak for a button) as well as its value; and the click as its press action, which a row whose
+// recording is on its way does not have.
+TEST_F(TrackRowTest, AssistiveTechnologyHearsTheStateAndPressesTheRow)
+{
+    auto first = row(0, 1);
+    auto second = row(1, 2);
+    auto onItsWay = row(3);
+    const QString press = QAccessibleActionInterface::pressAction();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(first.get());
+    ASSERT_TRUE(element);
+    ASSERT_TRUE(element->actionInterface());
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->actionInterface()->actionNames(), QStringList{press});
+    EXPECT_EQ(element->text(QAccessible::Description), QString());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString spoken;
+    };
+    const Step steps[] = {
+        {"pressed: it starts", [&] { element->actionInterface()->doAction(press); }, "playing"},
+        {"the time goes on", [&] { stage.engine->report(10); }, "playing"},
+        {"pressed again: it pauses", [&] { element->actionInterface()->doAction(press); }, "paused"},
+        {"and again: it plays on", [&] { element->actionInterface()->doAction(press); }, "playing"},
+        {"another row pressed", [&] {
+             QAccessible::queryAccessibleInterface(second.get())->actionInterface()->doAction(press);
+         }, ""},
+        {"marked heard", [&] { stage.player().setHeard(stage.track(0), true); }, "heard"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(element->text(QAccessible::Description), step.spoken);
+        EXPECT_EQ(element->text(QAccessible::Value), step.spoken);
+    }
+    EXPECT_TRUE(stage.player().isCurrent(stage.track(1)));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(second.get())->text(QAccessible::Description), "playing");
+
+    QAccessibleInterface* waiting = QAccessible::queryAccessibleInterface(onItsWay.get());
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(waiting->state().disabled);
+    EXPECT_TRUE(waiting->actionInterface()->actionNames().isEmpty());
+    waiting->actionInterface()->doAction(press);
+    EXPECT_TRUE(stage.player().isCurrent(stage.track(1)));
 }
 
 TEST_F(TrackRowTest, HoverOnAReadyRowDrawsTheUnderline)

@@ -2,6 +2,7 @@
 // masthead's name and title, drops of files, the keys that move the page, and the window's
 // dressing and size.
 #include "interface/PlayerCommands.h"
+#include "interface/ScreenReader.h"
 #include "interface/app/AppWindow.h"
 #include "interface/app/PlayerWindow.h"
 #include "interface/bar/PlayerBar.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -322,6 +324,31 @@ TEST_F(Screens, theWelcomeCardHangsFortyFourPointsBelowTheButtonNotBelowItsShado
     EXPECT_EQ(place.size(), button->cardRect().size());
     EXPECT_EQ(button->mapTo(column, button->cardRect().topLeft()), place.topLeft());
     EXPECT_EQ(column->placeOf(welcome->card()).top() - (place.bottom() + 1), 44);
+}
+
+// What a screen reader gets of the welcome and trouble screens: their words and buttons, and none
+// of their decorations (the icon, the pencilled pointer, the buttons' shadows).
+TEST(ScreensToAScreenReader, giveTheirWordsAndButtonsAndNoDecoration)
+{
+    Stage stage;
+    PlayerScreen screen(*stage.session);
+    screen.resize(420, 840);
+    screen.show();
+    const auto has = [](const std::vector<QString>& names, const QString& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+
+    ASSERT_EQ(screen.shown(), PlayerScreen::Shown::Welcome);
+    EXPECT_EQ(ScreenReader::unread(&screen), std::vector<std::string>{});
+    EXPECT_EQ(ScreenReader::named(&screen, QAccessible::Button), std::vector<QString>{"Open playlist…"});
+    EXPECT_TRUE(has(ScreenReader::named(&screen, QAccessible::StaticText), "a playlist is a small file like this one"));
+
+    const std::string bad = stage.folder + "/bad.yaml";
+    std::ofstream(bad) << badList;
+    stage.session->open(bad);
+    ASSERT_EQ(screen.shown(), PlayerScreen::Shown::Trouble);
+    EXPECT_EQ(ScreenReader::unread(&screen), std::vector<std::string>{});
+    EXPECT_TRUE(has(ScreenReader::named(&screen, QAccessible::Button), "Open another…"));
 }
 
 TEST(WelcomeCard, holdsTheSixLinesOfTheSamplePlaylist)
