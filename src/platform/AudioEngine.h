@@ -31,7 +31,8 @@
  * -----------------
  * itemStatus() is `loading` right after load(), then becomes `ready` (the recording was
  * opened; duration() may now be known) or `failed` (it could not be opened or decoded), each
- * once per item, announced by itemStatusChanged(). It is `none` without an item.
+ * once per item, announced by itemStatusChanged(). A ready item may still fail later (see End
+ * of an item). It is `none` without an item.
  *
  * Playing
  * -------
@@ -45,6 +46,12 @@
  * emits itemEnded() once. It comes after the last of the audio has been heard, never while
  * the end is still in the output's buffer. It comes again only after the item played on
  * (a play() or a seek() after the end).
+ *
+ * A web item whose data stops well before its known duration (the server went away, or the
+ * network failed for longer than the engine keeps trying) has not played to its end: the
+ * engine pauses by itself, reports the time where the sound stopped, then the item becomes
+ * `failed` instead. An item whose duration is not known (a live stream) ends where its data
+ * does; so does every local file.
  *
  * Seeking
  * -------

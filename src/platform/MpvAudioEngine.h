@@ -60,6 +60,12 @@ private:
     void drain();
     void handle(const mpv_event& event);
     void propertyChanged(const char* name, bool value);
+    // The item played to the end of its data: its end, or its failure when that came too soon.
+    void reachedEnd();
+    // Where a web item's sound stopped, when its data ran out well before its duration.
+    std::optional<double> stoppedShortAt() const;
+    // The item cannot be played on; `why` is said once, naming it.
+    void fail(const QString& why);
     void sendSeek(double seconds, SeekCompletion completion);
     // Every seek asked for, held or sent, ends unfinished: the item it was for is gone.
     void abandonSeeks();
@@ -69,7 +75,7 @@ private:
     void completeUnfinished(SeekCompletion completion);
     void setStatus(ItemStatus status);
     void updateWaiting();
-    void updateTicking();
+    void updateTimers();
     void tick();
     void setPause(bool paused);
 
@@ -80,6 +86,8 @@ private:
     double m_rate = 1;
     std::atomic<bool> m_drainPosted{false};
     QTimer m_ticker;
+    // Runs while mpv stands at the end of its data and has not paused (see updateTimers).
+    QTimer m_endWatch;
 
     // What the last load asked for, to name it when it fails.
     std::string m_location;
@@ -94,6 +102,7 @@ private:
     bool m_endReported = false;
     bool m_pausedForCache = false;
     bool m_coreIdle = true;
+    bool m_atEndOfData = false;
     bool m_isWaiting = false;
     bool m_waitingAnnounced = false;
 

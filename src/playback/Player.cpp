@@ -551,6 +551,8 @@ void Player::itemChanged()
         m_engine->pause();
         setPlaying(false);
         setLoading(false);
+        // A track cut off on its way keeps the place where its sound stopped, to go on from there.
+        keepPlace();
         break;
     case AudioEngine::ItemStatus::none:
     case AudioEngine::ItemStatus::loading:
