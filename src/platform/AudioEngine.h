@@ -67,6 +67,11 @@
  * While an item plays (not paused, not at its end), timeReported() comes every 0.25 s with the
  * position in seconds. Nothing comes while paused or without an item.
  *
+ * Title
+ * -----
+ * setTitle() names what plays to the system's sound server: a desktop mixer shows the app's
+ * stream by that name. The title stays until the next setTitle(), across loads.
+ *
  * Rate
  * ----
  * setRate() takes effect at once when playing and is the rate of every later play(); it never
@@ -91,6 +96,7 @@ public:
     // (0 or less: its beginning). Does not change the pause state.
     virtual void load(const std::string& location, double startSeconds) = 0;
     virtual void unload() = 0;
+    virtual void setTitle(const std::string& title) = 0;
 
     virtual void play(double rate) = 0;
     virtual void pause() = 0;

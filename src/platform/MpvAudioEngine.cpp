@@ -86,7 +86,9 @@ bool MpvAudioEngine::start()
     // A player with no video output and no terminal has no use for mpv's built-in scripts (each
     // one a Lua state and a thread of its own) nor for auto-profiles, which run on every
     // property change.
-    const std::array<std::pair<const char*, const char*>, 19> options{{
+    // The sound server names the stream by mpv's expanded `title` ("<file> - mpv" by default); it
+    // is the track's title, taken as it is (a forced media title is never expanded).
+    const std::array<std::pair<const char*, const char*>, 21> options{{
         {"config", "no"},
         {"terminal", "no"},
         {"load-scripts", "no"},
@@ -103,6 +105,8 @@ bool MpvAudioEngine::start()
         {"hr-seek", "yes"},
         {"audio-pitch-correction", "yes"},
         {"audio-client-name", "dorvale-player"},
+        {"title", "${media-title}"},
+        {"force-media-title", m_title.c_str()},
         {"pause", m_wantsPause ? "yes" : "no"},
         {"mute", m_muted ? "yes" : "no"},
         {"ao", m_muted ? "null" : ""},
@@ -421,6 +425,36 @@ void MpvAudioEngine::unload()
     m_status = ItemStatus::none;
     updateWaiting();
     updateTimers();
+}
+
+void MpvAudioEngine::setTitle(const std::string& title)
+{
+    m_title = title;
+    if (!m_mpv)
+        return;
+    const char* text = m_title.c_str();
+    m_lib->setProperty(m_mpv, "force-media-title", MPV_FORMAT_STRING, &text);
+}
+
+std::string MpvAudioEngine::streamTitle() const
+{
+    if (!m_mpv)
+        return { };
+    // What mpv hands the audio output: its `title` option, expanded.
+    std::string title;
+    mpv_node option;
+    if (m_lib->getProperty(m_mpv, "title", MPV_FORMAT_NODE, &option) < 0)
+        return title;
+    if (option.format == MPV_FORMAT_STRING) {
+        mpv_node expanded;
+        if (command(*m_lib, m_mpv, {"expand-text", option.u.string}, &expanded) >= 0) {
+            if (expanded.format == MPV_FORMAT_STRING)
+                title = expanded.u.string;
+            m_lib->freeNodeContents(&expanded);
+        }
+    }
+    m_lib->freeNodeContents(&option);
+    return title;
 }
 
 void MpvAudioEngine::play(double rate)

@@ -39,6 +39,7 @@ public:
 
     void load(const std::string& location, double startSeconds) override;
     void unload() override;
+    void setTitle(const std::string& title) override;
     void play(double rate) override;
     void pause() override;
     void setRate(double rate) override;
@@ -47,6 +48,10 @@ public:
     ItemStatus itemStatus() const override { return m_status; }
     std::optional<double> duration() const override { return m_duration; }
     bool isWaiting() const override { return m_isWaiting; }
+
+    // The name mpv gives the sound server for the stream, as it makes it from its `title`
+    // option; empty before mpv starts.
+    std::string streamTitle() const;
 
 private:
     struct Seek {
@@ -91,6 +96,8 @@ private:
 
     // What the last load asked for, to name it when it fails.
     std::string m_location;
+    // The stream's name for the sound server (see setTitle).
+    std::string m_title;
     // The playlist entry of our item, as loadfile named it; -1 without one.
     std::int64_t m_item = -1;
     // The entry mpv last said it started: later events without an id (file-loaded) are its.

@@ -1,5 +1,6 @@
 // The player on the real engine (libmpv), muted, with silent recordings.
 #include "playback/Player.h"
+#include "platform/MpvAudioEngine.h"
 #include "platform/SilentRecording.h"
 #include "support/LocalWebServer.h"
 #include "support/LogCapture.h"
@@ -244,5 +245,26 @@ TEST_F(PlayerEngineTest, aWebTrackCutOffOnItsWayFailsWhereItsSoundStoppedAndAWho
     EXPECT_NE(said.back().text.find(cutOff.sourceKey()), std::string::npos) << said.back().text;
     letPass(0.3);
     EXPECT_TRUE(player.isCurrent(cutOff));
+}
+
+// A desktop mixer shows the stream by the title the page shows, from track to track.
+TEST_F(PlayerEngineTest, theSoundServerNamesTheStreamByTheTrackTitle)
+{
+    auto engine = std::make_unique<MpvAudioEngine>(Sound::muted);
+    const MpvAudioEngine& used = *engine;
+    Player player(Keeping::nothing, std::move(engine));
+    Track first = recording("first.wav", 0.5);
+    first.title = "Morning: ${media-title} at 100% $>";
+    Track second = recording("second.wav", 3);
+    second.title = "Evening";
+    player.use(playlist({first, second}), Reading::another);
+    player.choose(first);
+    EXPECT_EQ(used.streamTitle(), first.title);
+    ASSERT_TRUE(waitUntil([&] { return player.isCurrent(second); }));
+    EXPECT_EQ(used.streamTitle(), "Evening");
+    // Renamed in the playlist while it plays.
+    second.title = "Late Evening";
+    player.use(playlist({first, second}), Reading::again);
+    EXPECT_EQ(used.streamTitle(), "Late Evening");
 }
 }
