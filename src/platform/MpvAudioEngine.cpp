@@ -285,8 +285,8 @@ std::optional<double> MpvAudioEngine::stoppedShortAt() const
         return std::nullopt;
     // A duration libavformat estimated from the bit rate (a variable-rate mp3 without a header
     // that gives its length, an AAC stream) can be too long: a stream read to its last bytes
-    // has ended, whatever the estimate said. The bytes left unread, at the stream's mean rate,
-    // must make up as many seconds as the time does.
+    // has ended, whatever the estimate said. The bytes left unread are held to the same 3 s, at
+    // the stream's mean byte rate.
     std::int64_t read = 0;
     std::int64_t size = 0;
     if (m_lib->getProperty(m_mpv, "stream-pos", MPV_FORMAT_INT64, &read) >= 0 &&
