@@ -27,6 +27,7 @@ class ReportingEngine final : public AudioEngine {
 public:
     void load(const std::string&, double) override { }
     void unload() override { }
+    void setTitle(const std::string&) override { }
     void play(double) override { }
     void pause() override { }
     void setRate(double) override { }

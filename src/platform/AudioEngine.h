@@ -31,7 +31,8 @@
  * -----------------
  * itemStatus() is `loading` right after load(), then becomes `ready` (the recording was
  * opened; duration() may now be known) or `failed` (it could not be opened or decoded), each
- * once per item, announced by itemStatusChanged(). It is `none` without an item.
+ * once per item, announced by itemStatusChanged(). A ready item may still fail later (see End
+ * of an item). It is `none` without an item.
  *
  * Playing
  * -------
@@ -46,6 +47,12 @@
  * the end is still in the output's buffer. It comes again only after the item played on
  * (a play() or a seek() after the end).
  *
+ * A web item whose data stops well before its known duration (the server went away, or the
+ * network failed for longer than the engine keeps trying) has not played to its end: the
+ * engine pauses by itself, reports the time where the sound stopped, then the item becomes
+ * `failed` instead. An item whose duration is not known (a live stream) ends where its data
+ * does; so does every local file.
+ *
  * Seeking
  * -------
  * seek() is exact (it lands on the asked time, not a nearby key frame). Its completion is
@@ -59,6 +66,11 @@
  * ------------
  * While an item plays (not paused, not at its end), timeReported() comes every 0.25 s with the
  * position in seconds. Nothing comes while paused or without an item.
+ *
+ * Title
+ * -----
+ * setTitle() names what plays to the system's sound server: a desktop mixer shows the app's
+ * stream by that name. The title stays until the next setTitle(), across loads.
  *
  * Rate
  * ----
@@ -84,6 +96,7 @@ public:
     // (0 or less: its beginning). Does not change the pause state.
     virtual void load(const std::string& location, double startSeconds) = 0;
     virtual void unload() = 0;
+    virtual void setTitle(const std::string& title) = 0;
 
     virtual void play(double rate) = 0;
     virtual void pause() = 0;

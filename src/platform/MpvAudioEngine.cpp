@@ -12,6 +12,15 @@ namespace {
 
 constexpr std::uint64_t propertyReply = 0;
 
+// A web item whose sound stops more than this before its duration was cut off. No less: the
+// player starts a track over from a place this close to its end, so a failure kept there would
+// only have the whole track played again.
+constexpr double stopsShortBySeconds = 3;
+
+// How long after eof-reached mpv may take to pause at the end by itself: its output buffer
+// (0.2 s, and the sound server's) plays out first.
+constexpr int endGraceMilliseconds = 2000;
+
 std::string number(double value)
 {
     std::array<char, 64> buffer{};
@@ -52,6 +61,13 @@ MpvAudioEngine::MpvAudioEngine(Sound sound, QObject* parent)
     m_ticker.setInterval(250);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &MpvAudioEngine::tick);
+    m_endWatch.setSingleShot(true);
+    m_endWatch.setInterval(endGraceMilliseconds);
+    connect(&m_endWatch, &QTimer::timeout, this, [this] {
+        // mpv stands at the end of its data but will not pause by itself: take it as paused there.
+        setPause(true);
+        reachedEnd();
+    });
 }
 
 bool MpvAudioEngine::start()
@@ -70,7 +86,9 @@ bool MpvAudioEngine::start()
     // A player with no video output and no terminal has no use for mpv's built-in scripts (each
     // one a Lua state and a thread of its own) nor for auto-profiles, which run on every
     // property change.
-    const std::array<std::pair<const char*, const char*>, 19> options{{
+    // The sound server names the stream by mpv's expanded `title` ("<file> - mpv" by default); it
+    // is the track's title, taken as it is (a forced media title is never expanded).
+    const std::array<std::pair<const char*, const char*>, 21> options{{
         {"config", "no"},
         {"terminal", "no"},
         {"load-scripts", "no"},
@@ -87,6 +105,8 @@ bool MpvAudioEngine::start()
         {"hr-seek", "yes"},
         {"audio-pitch-correction", "yes"},
         {"audio-client-name", "dorvale-player"},
+        {"title", "${media-title}"},
+        {"force-media-title", m_title.c_str()},
         {"pause", m_wantsPause ? "yes" : "no"},
         {"mute", m_muted ? "yes" : "no"},
         {"ao", m_muted ? "null" : ""},
@@ -99,7 +119,7 @@ bool MpvAudioEngine::start()
         m_mpv = nullptr;
         return false;
     }
-    for (const char* name : {"pause", "paused-for-cache", "core-idle"})
+    for (const char* name : {"pause", "paused-for-cache", "core-idle", "eof-reached"})
         m_lib->observeProperty(m_mpv, propertyReply, name, MPV_FORMAT_FLAG);
     m_lib->setWakeupCallback(m_mpv, &MpvAudioEngine::wakeUp, this);
     double speed = m_rate;
@@ -171,16 +191,10 @@ void MpvAudioEngine::handle(const mpv_event& event)
             m_item = end->playlist_insert_id;
             break;
         }
-        if (end->reason == MPV_END_FILE_REASON_ERROR ||
-            (end->reason == MPV_END_FILE_REASON_EOF && m_status == ItemStatus::loading)) {
-            // The player shows the track as failed; why is said only here.
-            if (m_status != ItemStatus::failed)
-                qCWarning(engineLog).noquote() << "libmpv could not play" << QString::fromStdString(m_location) << "-"
-                                               << (end->reason == MPV_END_FILE_REASON_ERROR ? m_lib->errorString(end->error)
-                                                                                             : "it ended before it began");
-            abandonSeeks();
-            setStatus(ItemStatus::failed);
-        }
+        if (end->reason == MPV_END_FILE_REASON_ERROR)
+            fail(QString::fromUtf8(m_lib->errorString(end->error)));
+        else if (end->reason == MPV_END_FILE_REASON_EOF && m_status == ItemStatus::loading)
+            fail(QStringLiteral("it ended before it began"));
         break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -222,11 +236,8 @@ void MpvAudioEngine::propertyChanged(const char* name, bool value)
         if (value && !m_wantsPause && !m_endReported && m_status == ItemStatus::ready && m_started == m_item) {
             int atEnd = 0;
             if (m_lib->getProperty(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd) {
-                m_endReported = true;
                 m_wantsPause = true;
-                updateTicking();
-                updateWaiting();
-                emit itemEnded();
+                reachedEnd();
                 return;
             }
         }
@@ -234,9 +245,64 @@ void MpvAudioEngine::propertyChanged(const char* name, bool value)
         m_pausedForCache = value;
     } else if (property == "core-idle") {
         m_coreIdle = value;
+    } else if (property == "eof-reached") {
+        m_atEndOfData = value;
     }
     updateWaiting();
-    updateTicking();
+    updateTimers();
+}
+
+void MpvAudioEngine::reachedEnd()
+{
+    if (const auto stopped = stoppedShortAt()) {
+        // The player keeps the place where the sound stopped, to go on from there.
+        emit timeReported(*stopped);
+        fail(QStringLiteral("its stream stopped at %1 s of %2 s").arg(*stopped, 0, 'f', 1).arg(*m_duration, 0, 'f', 1));
+        return;
+    }
+    m_endReported = true;
+    updateTimers();
+    updateWaiting();
+    emit itemEnded();
+}
+
+std::optional<double> MpvAudioEngine::stoppedShortAt() const
+{
+    // libmpv takes the end of a stream's data for the end of the item: a server that stops
+    // sending (once libavformat's retries, about 11 s, are spent) ends the item as a whole one
+    // ends, with no error and the same eof-reached. Only the item's duration, which an item of
+    // known length has from its headers or its size, tells the two apart. A live stream has
+    // none, and a local file's data is all there.
+    if (!m_duration)
+        return std::nullopt;
+    int viaNetwork = 0;
+    if (m_lib->getProperty(m_mpv, "demuxer-via-network", MPV_FORMAT_FLAG, &viaNetwork) < 0 || !viaNetwork)
+        return std::nullopt;
+    double at = 0;
+    if (m_lib->getProperty(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &at) < 0 || !std::isfinite(at))
+        return std::nullopt;
+    if (*m_duration - at <= stopsShortBySeconds)
+        return std::nullopt;
+    // A duration libavformat estimated from the bit rate (a variable-rate mp3 without a header
+    // that gives its length, an AAC stream) can be too long: a stream read to its last bytes
+    // has ended, whatever the estimate said. The bytes left unread are held to the same 3 s, at
+    // the stream's mean byte rate.
+    std::int64_t read = 0;
+    std::int64_t size = 0;
+    if (m_lib->getProperty(m_mpv, "stream-pos", MPV_FORMAT_INT64, &read) >= 0 &&
+        m_lib->getProperty(m_mpv, "stream-end", MPV_FORMAT_INT64, &size) >= 0 && read > 0 && read <= size &&
+        double(size - read) / double(size) * *m_duration <= stopsShortBySeconds)
+        return std::nullopt;
+    return at;
+}
+
+void MpvAudioEngine::fail(const QString& why)
+{
+    // The player shows the track as failed; why is said only here.
+    if (m_status != ItemStatus::failed)
+        qCWarning(engineLog).noquote() << "libmpv could not play" << QString::fromStdString(m_location) << "-" << why;
+    abandonSeeks();
+    setStatus(ItemStatus::failed);
 }
 
 void MpvAudioEngine::updateWaiting()
@@ -260,13 +326,21 @@ void MpvAudioEngine::updateWaiting()
         Qt::QueuedConnection);
 }
 
-void MpvAudioEngine::updateTicking()
+void MpvAudioEngine::updateTimers()
 {
     const bool playing = m_status == ItemStatus::ready && !m_wantsPause && !m_isPaused && !m_endReported;
     if (playing && !m_ticker.isActive())
         m_ticker.start();
     else if (!playing && m_ticker.isActive())
         m_ticker.stop();
+    // mpv pauses at the end once the output has played out the last audio, within a fraction of
+    // a second of eof-reached. After an underrun at the end of a stream's data (the sound stopped
+    // while it waited, then the data ended) it may never pause: the end is then taken here.
+    const bool atEnd = playing && m_atEndOfData && m_started == m_item;
+    if (atEnd && !m_endWatch.isActive())
+        m_endWatch.start();
+    else if (!atEnd)
+        m_endWatch.stop();
 }
 
 void MpvAudioEngine::tick()
@@ -282,7 +356,7 @@ void MpvAudioEngine::setStatus(ItemStatus status)
         return;
     m_status = status;
     updateWaiting();
-    updateTicking();
+    updateTimers();
     emit itemStatusChanged();
 }
 
@@ -294,7 +368,7 @@ void MpvAudioEngine::setPause(bool paused)
         m_lib->setProperty(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
     }
     updateWaiting();
-    updateTicking();
+    updateTimers();
 }
 
 void MpvAudioEngine::load(const std::string& location, double startSeconds)
@@ -302,6 +376,7 @@ void MpvAudioEngine::load(const std::string& location, double startSeconds)
     abandonSeeks();
     m_duration.reset();
     m_endReported = false;
+    m_atEndOfData = false;
     m_status = ItemStatus::loading;
     m_item = -1;
     m_location = location;
@@ -325,7 +400,7 @@ void MpvAudioEngine::load(const std::string& location, double startSeconds)
         }
     }
     updateWaiting();
-    updateTicking();
+    updateTimers();
     if (m_item < 0) {
         // Told later, as every report is, never from inside load().
         QMetaObject::invokeMethod(
@@ -344,11 +419,42 @@ void MpvAudioEngine::unload()
     m_item = -1;
     m_duration.reset();
     m_endReported = false;
+    m_atEndOfData = false;
     if (m_mpv)
         command(*m_lib, m_mpv, {"stop"});
     m_status = ItemStatus::none;
     updateWaiting();
-    updateTicking();
+    updateTimers();
+}
+
+void MpvAudioEngine::setTitle(const std::string& title)
+{
+    m_title = title;
+    if (!m_mpv)
+        return;
+    const char* text = m_title.c_str();
+    m_lib->setProperty(m_mpv, "force-media-title", MPV_FORMAT_STRING, &text);
+}
+
+std::string MpvAudioEngine::streamTitle() const
+{
+    if (!m_mpv)
+        return { };
+    // What mpv hands the audio output: its `title` option, expanded.
+    std::string title;
+    mpv_node option;
+    if (m_lib->getProperty(m_mpv, "title", MPV_FORMAT_NODE, &option) < 0)
+        return title;
+    if (option.format == MPV_FORMAT_STRING) {
+        mpv_node expanded;
+        if (command(*m_lib, m_mpv, {"expand-text", option.u.string}, &expanded) >= 0) {
+            if (expanded.format == MPV_FORMAT_STRING)
+                title = expanded.u.string;
+            m_lib->freeNodeContents(&expanded);
+        }
+    }
+    m_lib->freeNodeContents(&option);
+    return title;
 }
 
 void MpvAudioEngine::play(double rate)

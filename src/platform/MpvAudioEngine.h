@@ -39,6 +39,7 @@ public:
 
     void load(const std::string& location, double startSeconds) override;
     void unload() override;
+    void setTitle(const std::string& title) override;
     void play(double rate) override;
     void pause() override;
     void setRate(double rate) override;
@@ -47,6 +48,10 @@ public:
     ItemStatus itemStatus() const override { return m_status; }
     std::optional<double> duration() const override { return m_duration; }
     bool isWaiting() const override { return m_isWaiting; }
+
+    // The name mpv gives the sound server for the stream, as it makes it from its `title`
+    // option; empty before mpv starts.
+    std::string streamTitle() const;
 
 private:
     struct Seek {
@@ -60,6 +65,12 @@ private:
     void drain();
     void handle(const mpv_event& event);
     void propertyChanged(const char* name, bool value);
+    // The item played to the end of its data: its end, or its failure when that came too soon.
+    void reachedEnd();
+    // Where a web item's sound stopped, when its data ran out well before its duration.
+    std::optional<double> stoppedShortAt() const;
+    // The item cannot be played on; `why` is said once, naming it.
+    void fail(const QString& why);
     void sendSeek(double seconds, SeekCompletion completion);
     // Every seek asked for, held or sent, ends unfinished: the item it was for is gone.
     void abandonSeeks();
@@ -69,7 +80,7 @@ private:
     void completeUnfinished(SeekCompletion completion);
     void setStatus(ItemStatus status);
     void updateWaiting();
-    void updateTicking();
+    void updateTimers();
     void tick();
     void setPause(bool paused);
 
@@ -80,9 +91,13 @@ private:
     double m_rate = 1;
     std::atomic<bool> m_drainPosted{false};
     QTimer m_ticker;
+    // Runs while mpv stands at the end of its data and has not paused (see updateTimers).
+    QTimer m_endWatch;
 
     // What the last load asked for, to name it when it fails.
     std::string m_location;
+    // The stream's name for the sound server (see setTitle).
+    std::string m_title;
     // The playlist entry of our item, as loadfile named it; -1 without one.
     std::int64_t m_item = -1;
     // The entry mpv last said it started: later events without an id (file-loaded) are its.
@@ -94,6 +109,7 @@ private:
     bool m_endReported = false;
     bool m_pausedForCache = false;
     bool m_coreIdle = true;
+    bool m_atEndOfData = false;
     bool m_isWaiting = false;
     bool m_waitingAnnounced = false;
 

@@ -270,6 +270,7 @@ void Player::start(const Track& track, std::optional<double> from)
     setCurrent(track);
     setTime(position);
     setLoading(true);
+    m_engine->setTitle(track.title);
     m_engine->load(location, position);
     m_engine->play(m_speed);
     setPlaying(true);
@@ -330,8 +331,13 @@ void Player::use(const Playlist& playlist, Reading reading)
                 start(*first, std::nullopt);
     } else if (m_current) {
         const auto found = inQueue(m_current->sourceKey());
-        if (found != m_queue.end())
+        if (found != m_queue.end()) {
+            const bool renamed = found->title != m_current->title;
             setCurrent(*found);
+            // A mixer names the stream as the page names the track.
+            if (renamed)
+                m_engine->setTitle(m_current->title);
+        }
     }
     recordingsChanged();
 }
@@ -568,6 +574,8 @@ void Player::itemChanged()
         m_engine->pause();
         setPlaying(false);
         setLoading(false);
+        // A track cut off on its way keeps the place where its sound stopped, to go on from there.
+        keepPlace();
         break;
     case AudioEngine::ItemStatus::none:
     case AudioEngine::ItemStatus::loading:

@@ -1,6 +1,9 @@
 // The player on the real engine (libmpv), muted, with silent recordings.
 #include "playback/Player.h"
+#include "platform/MpvAudioEngine.h"
 #include "platform/SilentRecording.h"
+#include "support/LocalWebServer.h"
+#include "support/LogCapture.h"
 #include "support/PlayerTestSupport.h"
 #include "support/TestHome.h"
 #include "support/Waiting.h"
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace PlayerTestSupport;
 
@@ -32,6 +36,15 @@ protected:
         EXPECT_TRUE(SilentRecording::write(path, seconds));
         age(path);
         return track(path);
+    }
+
+    // The bytes of a silent recording, to serve from the web.
+    std::string recordingBytes(const std::string& name, double seconds)
+    {
+        const std::string path = folder + "/" + name;
+        EXPECT_TRUE(SilentRecording::write(path, seconds));
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     std::string home;
@@ -191,5 +204,67 @@ TEST_F(PlayerEngineTest, eachRecordingIsMeasured)
     ASSERT_TRUE(waitUntil([&] { return player.lengths().size() == 2; }));
     EXPECT_NEAR(*player.length(one), 4, 0.01);
     EXPECT_NEAR(*player.length(two), 1, 0.01);
+}
+
+// A server that stops sending mid-track does not make the track heard: libmpv takes the end of
+// the data for the end of the item, but the track is far from its length. A web track served
+// whole still ends and leads to the next.
+TEST_F(PlayerEngineTest, aWebTrackCutOffOnItsWayFailsWhereItsSoundStoppedAndAWholeOneEnds)
+{
+    LogCapture log;
+    // 58 bytes of headers, then one second of samples of 4 bytes: 1 s of the 6 s is sent.
+    constexpr std::size_t oneSecond = 58 + 4 * SilentRecording::sampleRate;
+    LocalWebServer whole(recordingBytes("whole.wav", 1));
+    LocalWebServer cut(recordingBytes("cut.wav", 6), oneSecond);
+    ASSERT_TRUE(whole.isListening() && cut.isListening());
+    const Track served = webTrack(whole.address("whole.wav"), "Served Whole");
+    const Track cutOff = webTrack(cut.address("cut.wav"), "Cut Off");
+    const Track local = recording("local.wav", 3);
+    Player player(Keeping::nothing, Sound::muted);
+
+    player.use(playlist({served, local}), Reading::another);
+    player.choose(served);
+    ASSERT_TRUE(waitUntil([&] { return player.isCurrent(local); }));
+    EXPECT_TRUE(player.isHeard(served));
+    EXPECT_EQ(player.moves(), 1);
+
+    player.use(playlist({cutOff, local}), Reading::another);
+    player.choose(cutOff);
+    ASSERT_TRUE(waitUntil([&] { return player.broken().count(cutOff.sourceKey()) == 1 || !player.isCurrent(cutOff); }));
+    EXPECT_TRUE(player.isCurrent(cutOff));
+    EXPECT_EQ(player.moves(), 1);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.isLoading());
+    EXPECT_FALSE(player.isHeard(cutOff));
+    ASSERT_EQ(player.places().count(cutOff.sourceKey()), 1u);
+    EXPECT_NEAR(player.places().at(cutOff.sourceKey()).at, 1, 0.1);
+    EXPECT_NEAR(player.time(), 1, 0.1);
+    // Said once, naming the address.
+    const auto said = log.of("dorvale.engine");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said.back().text.find(cutOff.sourceKey()), std::string::npos) << said.back().text;
+    letPass(0.3);
+    EXPECT_TRUE(player.isCurrent(cutOff));
+}
+
+// A desktop mixer shows the stream by the title the page shows, from track to track.
+TEST_F(PlayerEngineTest, theSoundServerNamesTheStreamByTheTrackTitle)
+{
+    auto engine = std::make_unique<MpvAudioEngine>(Sound::muted);
+    const MpvAudioEngine& used = *engine;
+    Player player(Keeping::nothing, std::move(engine));
+    Track first = recording("first.wav", 0.5);
+    first.title = "Morning: ${media-title} at 100% $>";
+    Track second = recording("second.wav", 3);
+    second.title = "Evening";
+    player.use(playlist({first, second}), Reading::another);
+    player.choose(first);
+    EXPECT_EQ(used.streamTitle(), first.title);
+    ASSERT_TRUE(waitUntil([&] { return player.isCurrent(second); }));
+    EXPECT_EQ(used.streamTitle(), "Evening");
+    // Renamed in the playlist while it plays.
+    second.title = "Late Evening";
+    player.use(playlist({first, second}), Reading::again);
+    EXPECT_EQ(used.streamTitle(), "Late Evening");
 }
 }

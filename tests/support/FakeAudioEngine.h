@@ -22,6 +22,7 @@ public:
     };
 
     std::vector<Load> loads;
+    std::vector<std::string> titles;
     std::vector<double> seeks;
     std::vector<SeekCompletion> pendingSeeks;
     std::vector<double> rates;
@@ -46,6 +47,7 @@ public:
         itemDuration.reset();
         supersedeSeeks();
     }
+    void setTitle(const std::string& title) override { titles.push_back(title); }
     void play(double value) override
     {
         setRate(value);

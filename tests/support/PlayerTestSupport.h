@@ -23,6 +23,15 @@ inline Track track(const std::string& path, std::optional<double> listedSeconds 
     return made;
 }
 
+inline Track webTrack(const std::string& address, const std::string& title)
+{
+    Track made;
+    made.id = "0." + address;
+    made.title = title;
+    made.source = Source::web(address);
+    return made;
+}
+
 inline Playlist playlist(const std::vector<Track>& tracks, bool playsNextTrack = true)
 {
     Playlist made;
