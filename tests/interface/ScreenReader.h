@@ -36,14 +36,16 @@ inline std::vector<QString> named(QObject* root, QAccessible::Role role)
 }
 
 // The elements reached from `root` that give a screen reader nothing to read: decorations meant
-// to be hidden (no role) and pictures without a name, each as its widget's class.
+// to be hidden (no role), pictures without a name, and shown nameless fillers that hold nothing,
+// each as its widget's class.
 inline std::vector<std::string> unread(QObject* root)
 {
     std::vector<std::string> made;
     for (QAccessibleInterface* element : elements(root)) {
         const QAccessible::Role role = element->role();
         const bool nameless = element->text(QAccessible::Name).isEmpty();
-        if (role == QAccessible::NoRole || (role == QAccessible::Graphic && nameless))
+        const bool empty = nameless && element->childCount() == 0 && !element->state().invisible;
+        if (role == QAccessible::NoRole || (role == QAccessible::Graphic && nameless) || empty)
             made.push_back(element->object() ? element->object()->metaObject()->className() : "?");
     }
     return made;

@@ -2,6 +2,7 @@
 
 #include "interface/bar/SpeedText.h"
 #include "interface/marks/HighlighterStroke.h"
+#include "interface/paint/Accessibility.h"
 #include "interface/paint/Stroke.h"
 #include "interface/text/LaidText.h"
 #include "interface/theme/Lamp.h"
@@ -60,7 +61,11 @@ private:
 // The list's rule: Lamp::rule, 1 point high, across the bar.
 class Rule : public QWidget {
 public:
-    explicit Rule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit Rule(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(1);
+        Accessibility::hide(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Lamp::rule()); }

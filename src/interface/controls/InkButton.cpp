@@ -6,6 +6,7 @@
 #include "interface/paint/Stroke.h"
 #include "interface/theme/Lamp.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,6 +39,51 @@ protected:
 private:
     InkButton* m_button;
 };
+
+// The button as one accessible element, as a plain button is: its spoken label as its name, the
+// click as its press action, and no children. Its caption is a widget of its own, and read as a
+// child it would give the name a second time, or a speed ("1.5×") that the label "Speed" stands
+// for.
+class InkButtonAccessible : public QAccessibleWidget {
+public:
+    explicit InkButtonAccessible(InkButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString made = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && made.isEmpty())
+            made = button()->text();
+        return made;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QStringList actionNames() const override
+    {
+        return button()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    // Clicked a moment later, as Qt clicks its own buttons for assistive technology: the caller
+    // has its answer before the action runs, however long that takes (a file dialog).
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && button()->isEnabled())
+            button()->animateClick();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    InkButton* button() const { return static_cast<InkButton*>(widget()); }
+};
+
+// The button has no meta-object of its own, so Qt offers it first as a QAbstractButton.
+QAccessibleInterface* accessibleInkButton(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QAbstractButton") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* button = dynamic_cast<InkButton*>(static_cast<QWidget*>(object));
+    return button ? new InkButtonAccessible(button) : nullptr;
+}
 
 }
 
@@ -94,6 +140,12 @@ InkButton::InkButton(std::function<void()> action, QWidget* label, QWidget* pare
     : QAbstractButton(parent)
     , m_label(label)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleInkButton);
+        return true;
+    }();
+    (void)factoryInstalled;
+
     // Like the desktop's plain buttons, a click does not take the keyboard focus: Space stays the
     // window's play-or-pause key.
     setFocusPolicy(Qt::NoFocus);

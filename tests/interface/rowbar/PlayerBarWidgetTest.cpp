@@ -15,6 +15,7 @@
 #include "interface/text/LaidText.h"
 #include "interface/theme/Lamp.h"
 #include "interface/theme/TintColor.h"
+#include "interface/ScreenReader.h"
 #include "interface/rowbar/Stage.h"
 #include "support/Waiting.h"
 
@@ -205,6 +206,13 @@ TEST_F(PlayerBarWidgetTest, AssistiveTechnologyReadsWhereTheTrackIs)
     QAccessibleInterface* times = QAccessible::queryAccessibleInterface(bar->times());
     ASSERT_TRUE(times);
     EXPECT_EQ(times->role(), QAccessible::StaticText);
+    // The speed button is read as its label, "Speed", not again as the speed its caption shows;
+    // the speed list's rule is a decoration.
+    stage.session->setSpeedsOpen(true);
+    EXPECT_EQ(ScreenReader::unread(bar), std::vector<std::string>{});
+    const std::vector<QString> texts = ScreenReader::named(bar, QAccessible::StaticText);
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& text) { return text.endsWith(u'×'); }))
+        << texts.size() << " texts";
 
     struct Step {
         double time;

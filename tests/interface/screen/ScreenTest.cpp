@@ -342,6 +342,8 @@ TEST(ScreensToAScreenReader, giveTheirWordsAndButtonsAndNoDecoration)
     EXPECT_EQ(ScreenReader::unread(&screen), std::vector<std::string>{});
     EXPECT_EQ(ScreenReader::named(&screen, QAccessible::Button), std::vector<QString>{"Open playlist…"});
     EXPECT_TRUE(has(ScreenReader::named(&screen, QAccessible::StaticText), "a playlist is a small file like this one"));
+    // A button's caption is its name, met once: not again as a text inside it.
+    EXPECT_FALSE(has(ScreenReader::named(&screen, QAccessible::StaticText), "Open playlist…"));
 
     const std::string bad = stage.folder + "/bad.yaml";
     std::ofstream(bad) << badList;
