@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QToolTip>
@@ -66,13 +67,16 @@ void dress(QWidget* window)
     QApplication::setPalette(colours, "QMenu");
     QToolTip::setPalette(colours);
     // The bar's picked title shows on the wash, as an open menu's does, also when the keyboard
-    // picked it (Alt) and no menu is open yet; and the keys that move it are its own meanwhile.
+    // picked it (Alt) and no menu is open yet, and the item picked in its menus likewise; and the
+    // keys that move the bar are its own meanwhile.
     for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
         if (qobject_cast<MenuBarStyle*>(bar->style()))
             continue;
         auto* style = new MenuBarStyle;
         style->setParent(bar);
         bar->setStyle(style);
+        for (QMenu* menu : bar->findChildren<QMenu*>())
+            menu->setStyle(style);
         new MenuBarKeys(bar);
     }
 }

@@ -463,7 +463,8 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedInABoxThatStandsOut
 {
     QMainWindow window;
     QMenu* file = window.menuBar()->addMenu("File");
-    file->addAction("Open");
+    QAction* open = file->addAction("Open");
+    QAction* reload = file->addAction("Reload");
     QMenu* playback = window.menuBar()->addMenu("Playback");
     playback->addAction("Play");
     window.setCentralWidget(new QWidget);
@@ -508,10 +509,20 @@ TEST(WindowDressing, theMenuBarShowsTheTitleTheKeyboardPickedInABoxThatStandsOut
     EXPECT_EQ(bar->activeAction(), file->menuAction());
     EXPECT_EQ(seeks, 0);
 
-    // Down opens the picked menu; its title keeps the box.
+    // Down opens the picked menu; its title keeps the box, and the item the keyboard picks in it
+    // is boxed the same way.
     QTest::keyClick(bar, Qt::Key_Down);
     ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == file; }, 5));
     EXPECT_EQ(edgeStandingOut(title(file), Lamp::page()), 1);
+    const auto item = [file](QAction* action) { return file->grab(file->actionGeometry(action)).toImage(); };
+    for (QAction* picked : {open, reload}) {
+        if (file->activeAction() != picked)
+            QTest::keyClick(file, Qt::Key_Down);
+        ASSERT_EQ(file->activeAction(), picked);
+        QAction* other = picked == open ? reload : open;
+        EXPECT_EQ(edgeStandingOut(item(picked), Lamp::page()), 1);
+        EXPECT_EQ(edgeStandingOut(item(other), Lamp::page()), 0);
+    }
     QTest::keyClick(file, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !QApplication::activePopupWidget(); }, 5));
     EXPECT_EQ(bar->activeAction(), file->menuAction());
