@@ -62,23 +62,13 @@ std::string standardized(const std::string& given)
     return Paths::standardized(Paths::absolute(Paths::expandTilde(given), Paths::currentDirectory()));
 }
 
-std::string lowerCaseExtension(const std::string& path)
-{
-    const std::string name = Paths::lastComponent(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return {};
-    return Utf8::lowerCased(name.substr(dot + 1));
-}
-
 // The playlist file an argument names: a non-empty text ending in .yaml or .yml. Need not exist.
 std::string path(const Json* value)
 {
     if (!value || !value->is_string() || value->get<std::string>().empty())
         throw MCPServer::Refusal{"Say which playlist: the full path of its YAML file."};
     const std::string file = standardized(value->get<std::string>());
-    const std::string extension = lowerCaseExtension(file);
-    if (extension != "yaml" && extension != "yml")
+    if (!Paths::isPlaylistName(Paths::lastComponent(file)))
         throw MCPServer::Refusal{"A playlist is a .yaml or .yml file: " + file};
     return file;
 }

@@ -1,7 +1,5 @@
 #include "platform/PlaylistChooser.h"
 
-#include "playlists/Utf8.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
@@ -19,8 +17,11 @@ bool isPlaylistName(const std::string& path)
     const auto dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
         return false;
-    const std::string extension = Utf8::lowerCased(std::string_view(path).substr(dot + 1));
-    return extension == "yaml" || extension == "yml";
+    // Qt compares letter case by Unicode's own rules, never the process's locale (a Turkish one
+    // does not take "I" to "i").
+    const QString extension = QString::fromStdString(path.substr(dot + 1));
+    return extension.compare(QLatin1String("yaml"), Qt::CaseInsensitive) == 0
+           || extension.compare(QLatin1String("yml"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<std::string> choose(const std::string& folder)

@@ -2,7 +2,6 @@
 
 #include "playlists/LocalURI.h"
 #include "playlists/Paths.h"
-#include "playlists/Utf8.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -35,15 +34,6 @@ std::vector<std::string> commandLineOfThisProcess()
     return list;
 }
 
-bool hasPlaylistExtension(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
-    const std::string extension = Utf8::lowerCased(name.substr(dot + 1));
-    return extension == "yaml" || extension == "yml";
-}
-
 // The first argument that names a playlist: its local path, or why it cannot be opened.
 struct Named {
     std::string argument;
@@ -59,11 +49,11 @@ std::optional<Named> firstPlaylist(const std::vector<std::string>& list)
             continue;
         if (LocalURI::isURI(argument)) {
             LocalURI::Reading reading = LocalURI::read(argument);
-            if (hasPlaylistExtension(reading.name))
+            if (Paths::isPlaylistName(reading.name))
                 return Named{argument, std::move(reading.path), std::move(reading.refusal)};
             continue;
         }
-        if (hasPlaylistExtension(Paths::lastComponent(argument))) {
+        if (Paths::isPlaylistName(Paths::lastComponent(argument))) {
             const std::string expanded = Paths::expandTilde(argument);
             return Named{argument, Paths::standardized(Paths::absolute(expanded, Paths::currentDirectory())), {}};
         }

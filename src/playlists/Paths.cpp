@@ -1,5 +1,7 @@
 #include "playlists/Paths.h"
 
+#include "playlists/Utf8.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -126,6 +128,15 @@ std::string lastComponent(std::string_view path)
     if (path.size() == 1)
         return "/";
     return std::string(path.substr(slash + 1));
+}
+
+bool isPlaylistName(std::string_view name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    const std::string_view extension = name.substr(dot + 1);
+    return Utf8::lowersTo(extension, "yaml") || Utf8::lowersTo(extension, "yml");
 }
 
 std::string folderOf(std::string_view absolutePath)

@@ -28,6 +28,10 @@ std::string standardized(std::string absolutePath);
 // The part after the last "/", a trailing "/" ignored.
 std::string lastComponent(std::string_view path);
 
+// Whether a file's name (a path's last component) is a playlist's: it ends in ".yaml" or ".yml",
+// in any case, after something more than that dot (".yml" alone is a hidden file's name).
+bool isPlaylistName(std::string_view name);
+
 // Everything before the last component ("/" for a file at the root).
 std::string folderOf(std::string_view absolutePath);
 

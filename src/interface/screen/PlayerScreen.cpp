@@ -8,7 +8,7 @@
 #include "interface/screen/WelcomeScreen.h"
 #include "interface/theme/Lamp.h"
 #include "playback/Session.h"
-#include "playlists/Utf8.h"
+#include "playlists/Paths.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,8 +16,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <filesystem>
 
 PlayerScreen::PlayerScreen(Session& session, QWidget* parent)
     : QWidget(parent)
@@ -128,8 +126,7 @@ std::optional<std::string> PlayerScreen::playlistAmong(const QList<QUrl>& urls)
         if (!url.isLocalFile())
             continue;
         const std::string path = url.toLocalFile().toStdString();
-        const std::string extension = Utf8::lowerCased(std::filesystem::path(path).extension().string());
-        if (extension == ".yaml" || extension == ".yml")
+        if (Paths::isPlaylistName(Paths::lastComponent(path)))
             return path;
     }
     return std::nullopt;
