@@ -11,6 +11,7 @@
 // Goals: refused in under a second, peak under 200 MB.
 //
 //   build/bench/check_bench [rounds] [another dorvale-player]
+#include "Timing.h"
 #include "GeneratedPlaylist.h"
 #include "playlists/PlaylistReader.h"
 
@@ -87,12 +88,6 @@ Run run(const std::vector<std::string>& command)
             WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The runs of one program, reported by their medians.
 struct Runs {
     std::vector<double> times, cpu, peaks;
@@ -108,15 +103,15 @@ struct Runs {
 
     void print(const char* name) const
     {
-        std::printf("  %-30s %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", name, median(times), median(cpu),
-                    median(peaks));
+        std::printf("  %-30s %8.1f ms wall  %8.1f ms CPU  %6.1f MB peak\n", name, Timing::median(times), Timing::median(cpu),
+                    Timing::median(peaks));
     }
 
     void printRatio(const char* name, const Runs& yardstick) const
     {
         std::printf("  %-30s %8.2fx       %8.2fx (goal <= 2x)  %4.2fx (goal <= 3x)\n", name,
-                    median(times) / median(yardstick.times), median(cpu) / std::max(median(yardstick.cpu), 0.01),
-                    median(peaks) / median(yardstick.peaks));
+                    Timing::median(times) / Timing::median(yardstick.times), Timing::median(cpu) / std::max(Timing::median(yardstick.cpu), 0.01),
+                    Timing::median(peaks) / Timing::median(yardstick.peaks));
     }
 };
 

@@ -9,6 +9,7 @@
 // the same rows present (both look at every track's file once a second).
 //
 //   build/bench/long_playlist_bench [tracks [missing tracks]]    (defaults: 10000 20000)
+#include "Timing.h"
 #include "platform/SilentRecording.h"
 #include "ProcessFigures.h"
 #include "support/RunningApp.h"
@@ -27,11 +28,6 @@ using ProcessFigures::cpuMilliseconds;
 using ProcessFigures::statusField;
 
 namespace {
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 enum class Recordings { present, missing };
 
@@ -67,7 +63,7 @@ bool opens(RunningApp& app, Clock::time_point started, double& status, const cha
 {
     const auto opened = app.waitFor(
         [](const nlohmann::json& s) { return s["playlist"].value("track_count", 0) > 0; }, std::chrono::seconds(180));
-    status = since(started);
+    status = Timing::millisecondsSince(started);
     if (!opened)
         std::fprintf(stderr, "%d %s: the app did not answer\n%s", tracks, what, app.log().c_str());
     return static_cast<bool>(opened);
@@ -92,7 +88,7 @@ std::optional<Playing> play(int tracks)
             return std::nullopt;
         const auto asked = Clock::now();
         app.ask({{"command", "play"}});
-        made.play = since(asked);
+        made.play = Timing::millisecondsSince(asked);
         app.waitFor([](const nlohmann::json& s) { return s["playback"].value("state", "") == "playing"; },
                     std::chrono::seconds(30));
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -100,7 +96,7 @@ std::optional<Playing> play(int tracks)
         const auto signalled = Clock::now();
         app.signal(SIGTERM);
         app.waitForExit();
-        made.quit = since(signalled);
+        made.quit = Timing::millisecondsSince(signalled);
     }
     std::error_code ignored;
     fs::remove_all(home, ignored);
@@ -136,12 +132,12 @@ std::optional<Waiting> idle(int tracks, Recordings recordings)
         const double before = cpuMilliseconds(app.pid());
         const auto idled = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));
-        made.cpu = (cpuMilliseconds(app.pid()) - before) / since(idled) * 100;
+        made.cpu = (cpuMilliseconds(app.pid()) - before) / Timing::millisecondsSince(idled) * 100;
         std::vector<double> asks;
         for (int i = 0; i < 9; ++i) {
             const auto asked = Clock::now();
             const auto reply = app.ask({{"command", "status"}});
-            asks.push_back(since(asked));
+            asks.push_back(Timing::millisecondsSince(asked));
             made.size = reply ? reply->dump().size() / 1024.0 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

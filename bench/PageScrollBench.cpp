@@ -4,6 +4,7 @@
 // whole view of rows not seen before, then by a dragged thumb's jumps), each step painted. Printed beside a 10-track page. Goal: no step over 50 ms.
 //
 //   build/bench/page_scroll_bench [tracks]    (default 10000)
+#include "Timing.h"
 #include "interface/page/PlaylistScreen.h"
 #include "playback/Player.h"
 #include "playback/Session.h"
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Figures {
     double build = 0;     // the page made, shown and painted once
@@ -64,7 +60,7 @@ Figures measure(const fs::path& home, int tracks)
     screen.show();
     QApplication::processEvents();
     screen.repaint();
-    made.build = since(started);
+    made.build = Timing::millisecondsSince(started);
 
     QScrollBar* bar = screen.scrollArea()->verticalScrollBar();
     const auto step = [&](int value) {
@@ -72,7 +68,7 @@ Figures measure(const fs::path& home, int tracks)
         bar->setValue(value);
         QApplication::processEvents();
         screen.repaint();
-        return since(at);
+        return Timing::millisecondsSince(at);
     };
     for (int value = 0; value < bar->maximum(); value += bar->pageStep()) {
         made.page = std::max(made.page, step(value + bar->pageStep()));

@@ -7,6 +7,7 @@
 //   build/bench/playing_cost_bench [rounds] [seconds per round] [tracks]
 //
 // Needs mpv (apt-get install mpv): it makes the FLAC and is the yardstick.
+#include "Timing.h"
 #include "ProcessFigures.h"
 #include "support/RunningApp.h"
 
@@ -82,12 +83,6 @@ public:
 private:
     pid_t m_pid = -1;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 bool run(const std::vector<std::string>& command)
 {
@@ -184,10 +179,10 @@ int main(int argc, char** argv)
 
     std::printf("playing a 10-minute FLAC muted, %d tracks open, %d rounds of %d s side by side (medians):\n", tracks,
                 rounds, seconds);
-    std::printf("  dorvale-player  %5.2f%% of a core   RSS %6.1f MB%s\n", median(ours), ourMegabytes,
+    std::printf("  dorvale-player  %5.2f%% of a core   RSS %6.1f MB%s\n", Timing::median(ours), ourMegabytes,
                 stillPlaying ? "" : "   (no longer playing!)");
-    std::printf("  mpv             %5.2f%% of a core   RSS %6.1f MB\n", median(theirs), theirMegabytes);
-    std::printf("  ratio           %5.2fx (goal <= 1.3x)\n", median(ours) / std::max(median(theirs), 0.01));
+    std::printf("  mpv             %5.2f%% of a core   RSS %6.1f MB\n", Timing::median(theirs), theirMegabytes);
+    std::printf("  ratio           %5.2fx (goal <= 1.3x)\n", Timing::median(ours) / std::max(Timing::median(theirs), 0.01));
     std::printf("paused: dorvale-player %.2f%% of a core, %.1f wake-ups per second (its threads together)\n",
                 pausedShare, pausedRate);
     app.signal(SIGTERM);

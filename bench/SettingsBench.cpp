@@ -5,6 +5,7 @@
 // retry runs for a few seconds, and the write at quit once the shape has gone.
 //
 //   build/bench/settings_bench [changes]    (default 200)
+#include "Timing.h"
 #include "playback/Home.h"
 #include "playback/Player.h"
 #include "playback/SettingsWriter.h"
@@ -31,22 +32,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct Shape {
     const char* name;
     // Puts something at the lock's path; a lock object that the shape holds, when it holds one.
     std::function<std::unique_ptr<QLockFile>(const std::string& lock)> make;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Changes the speed `count` times, ending at 1.5; each change's time in ms.
 std::vector<double> changes(Player& player, int count)
@@ -55,7 +45,7 @@ std::vector<double> changes(Player& player, int count)
     for (int i = count - 1; i >= 0; --i) {
         const auto start = Clock::now();
         player.setSpeed(i % 2 == 0 ? 1.5f : 1.25f);
-        times.push_back(since(start));
+        times.push_back(Timing::millisecondsSince(start));
     }
     return times;
 }
@@ -68,7 +58,7 @@ double longestPass(double seconds)
     while (Clock::now() < end) {
         const auto start = Clock::now();
         QCoreApplication::processEvents();
-        longest = std::max(longest, since(start));
+        longest = std::max(longest, Timing::millisecondsSince(start));
     }
     return longest;
 }
@@ -94,7 +84,7 @@ int main(int argc, char** argv)
     std::printf("A speed change, %d of each, in ms (one run), and the longest pass of the event loop in the %.1f s after:\n",
                 count, span);
     std::printf("  %-30s first %7.3f  median %6.3f  longest %6.3f   pass %6.3f with nothing pending\n",
-                "no lock (yardstick)", free.front(), median(free), *std::max_element(free.begin(), free.end()), idle);
+                "no lock (yardstick)", free.front(), Timing::median(free), *std::max_element(free.begin(), free.end()), idle);
 
     const Shape shapes[] = {
         {"a folder", [](const std::string& path) {
@@ -125,9 +115,9 @@ int main(int argc, char** argv)
         fs::remove_all(lock);
         const auto quitStart = Clock::now();
         const bool written = !Home::keepPending() && Home::defaults()->value("speed").toFloat() == 1.5f;
-        const double quit = since(quitStart);
+        const double quit = Timing::millisecondsSince(quitStart);
         std::printf("  %-30s first %7.3f  median %6.3f  longest %6.3f   pass %6.3f retrying;  at quit once gone %6.3f%s\n",
-                    shape.name, blocked.front(), median(after), *std::max_element(after.begin(), after.end()), retry,
+                    shape.name, blocked.front(), Timing::median(after), *std::max_element(after.begin(), after.end()), retry,
                     quit, written ? "" : " (NOT WRITTEN)");
     }
     std::printf("The first change under a lock is the one try that waits for it (at most %lld ms): before, every\n"

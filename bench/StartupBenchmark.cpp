@@ -1,6 +1,8 @@
 // Start-up: `dorvale-player --check` on a small playlist, beside a program that links only
 // libyaml and reads the same file. Both are started many times, taking turns, and the median
 // wall time from spawn to exit is printed.
+#include "Timing.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,12 +43,6 @@ double millisecondsToRun(const std::vector<std::string>& command)
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }
 
 int main(int argc, char** argv)
@@ -68,9 +64,9 @@ int main(int argc, char** argv)
     std::remove(playlist.c_str());
     ::rmdir(folder);
     std::printf("start-up, median of %d runs:\n", runs);
-    std::printf("dorvale-player --check small.yaml:   %6.2f ms (best %.2f ms)\n", median(player),
+    std::printf("dorvale-player --check small.yaml:   %6.2f ms (best %.2f ms)\n", Timing::median(player),
                 *std::min_element(player.begin(), player.end()));
-    std::printf("a program linking only libyaml:      %6.2f ms (best %.2f ms)\n", median(yardstick),
+    std::printf("a program linking only libyaml:      %6.2f ms (best %.2f ms)\n", Timing::median(yardstick),
                 *std::min_element(yardstick.begin(), yardstick.end()));
     return 0;
 }

@@ -8,6 +8,7 @@
 // it. All in one process, so no process start-up blurs the difference.
 //
 //   bench/track_gap_bench [rounds]
+#include "Timing.h"
 #include "platform/MpvAudioEngine.h"
 #include "platform/MpvLibrary.h"
 #include "platform/SilentRecording.h"
@@ -109,19 +110,13 @@ double bareMpv(Joining joining, const std::vector<Track>& tracks)
     return ended == tracks.size() ? milliseconds(end - started) : -1;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void summary(const char* who, const std::vector<double>& whole, const std::vector<double>& halves)
 {
     std::vector<double> gaps;
     for (std::size_t i = 0; i < whole.size(); ++i)
         gaps.push_back(halves[i] - whole[i]);
     std::printf("%-30s whole %7.1f ms   halves %7.1f ms   gap: median %6.1f ms, least %6.1f ms, most %6.1f ms\n",
-                who, median(whole), median(halves), median(gaps), *std::min_element(gaps.begin(), gaps.end()),
+                who, Timing::median(whole), Timing::median(halves), Timing::median(gaps), *std::min_element(gaps.begin(), gaps.end()),
                 *std::max_element(gaps.begin(), gaps.end()));
 }
 
