@@ -19,9 +19,10 @@ inline constexpr std::chrono::seconds relayBound{20};
 // control socket ... could not be made (...)."), and while an app it started still runs it
 // starts no other ("Dorvale Player is running but does not answer on ..."). Throws `Refusal`
 // ("Dorvale Player did not start.", "... did not answer." when the exchange did not end within
-// `bound`, a reply it cut short included, or no reply came, "... refused that.", a reply over `ControlLine::replyLimit`, or the
-// app's own refusal, also when it came after the request could not be written whole) or, for a
-// reply that is not JSON, a std::runtime_error with a plain sentence.
+// `bound`, a reply it cut short included, or no reply came, "... refused that.", a reply over
+// `ControlLine::replyLimit`, or the app's own refusal, also when it came after the request could
+// not be written whole) or, for a reply that is not JSON, a std::runtime_error with a plain
+// sentence.
 nlohmann::json ask(const nlohmann::json& request, std::chrono::milliseconds bound = relayBound);
 
 }

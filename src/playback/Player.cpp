@@ -174,7 +174,8 @@ void Player::answerTheSystem()
     m_systemNotice.setSingleShot(true);
     m_systemNotice.setInterval(0);
     connect(&m_systemNotice, &QTimer::timeout, this, [this] { tellTheSystem(); });
-    for (const auto change : {&Player::currentChanged, &Player::isPlayingChanged, &Player::speedChanged, &Player::lengthsChanged})
+    for (const auto change :
+         {&Player::currentChanged, &Player::isPlayingChanged, &Player::speedChanged, &Player::lengthsChanged})
         connect(this, change, &m_systemNotice, qOverload<>(&QTimer::start));
     // The speed kept from the last run is the controls' rate from the start.
     tellTheSystem();

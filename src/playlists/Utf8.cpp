@@ -2,7 +2,6 @@
 
 #include "playlists/Utf8Decode.h"
 
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
